@@ -174,9 +174,19 @@ class Generator:
         rng = self.rng
         target = rng.choice(NUMBERS)
         return rng.choice([f"{target}+={rng.randint(1, 9)}", f"{target}={rng.choice(NUMBERS)}+{_literal(rng)}",
-                           f"{target}-={rng.choice(NUMBERS + ['k'])}", self.assignment(), f".inc {target}",
+                           f"{target}-={rng.choice(NUMBERS + ['k'])}", f"{target}-={_literal(rng)}",
+                           f"{target}={_literal(rng)}+{_literal(rng)}{rng.choice('*/')}{rng.choice(NUMBERS)}",
+                           f"{target}={_literal(rng)}+{rng.choice(NUMBERS)}*{rng.choice(NUMBERS)}-{_literal(rng)}",
+                           self.assignment(), self.cut(), f".inc {target}",
                            f".dec {target}", f".inc {target} {_literal(rng)}", f".dec {rng.choice(TEXTS)}",
                            f"{rng.choice(TEXTS)}:=\"{rng.choice(WORDS)}\"", f"{rng.choice(TEXTS)}:={rng.choice(TEXTS)}"])
+
+    def cut(self):
+        """A part of a literal or of a text, by places computed in any way: whole, with places, out of range."""
+        rng = self.rng
+        places = ["k", "zb(k,5)+1", "k-3", "0", "-1", "2.5", "2.0", "n1", "n2*2", "9", "99999999999", "1", "n1/(k-k)"]
+        source = rng.choice([f"\"{rng.choice(WORDS)}\"", f"\"{rng.choice(WORDS)}{rng.choice(WORDS)}\""] + TEXTS)
+        return f"{rng.choice(TEXTS)}:=cu({source},{rng.choice(places)},{rng.choice(places)})"
 
     def chain(self):
         """Conditions behind ".else", with or without a last ".else"."""

@@ -352,6 +352,8 @@ void noteMadeBits(CompiledCall& call) {
                 (action.code == ActionSteps::Code::Assign ? assigns : reads) |= bits.of(target);
             }
         }
+        if (const TextCopy* copy = line.action.text(); copy && copy->part)
+            reads |= bits.of(copy->part->from) | bits.of(copy->part->count);
         call.reads.push_back(reads);
         call.assigns.push_back(assigns);
     }

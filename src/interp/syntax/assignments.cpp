@@ -1,5 +1,7 @@
 // Assignments.
 
+#include <limits>
+
 #include "interp/expressions.h"
 #include "interp/scanner.h"
 #include "interp/syntax/parser.h"
@@ -147,7 +149,7 @@ struct TextAssignment final : ActionNode {
         } else if (Symbol* name = expression->plainName()) {
             copy.source.variable = builder.readableText(*name);
             if (!copy.source.variable) return false;
-        } else {
+        } else if (!expression->lowerPart(builder, copy)) {
             return false;
         }
         steps = {};
@@ -263,7 +265,15 @@ struct NumberUpdate final : ActionNode {
         } else if (!amount.lower(builder, steps.value)) {
             return false;
         }
-        steps.counts = operation == Operator::Add && steps.value.lone;
+        const bool literal = !amount.root || amount.root->literalValue();
+        if (operation == Operator::Subtract && literal && steps.value.lone && steps.value.lone->isSmall() &&
+            steps.value.lone->smallDigits() != std::numeric_limits<std::int64_t>::min()) {
+            // Less a literal is plus its negation, which counts in the shortest way.
+            const NumericValue* subtracted = steps.value.lone;
+            steps.value.lone = builder.constant(NumericValue(-subtracted->smallDigits(), subtracted->tag()));
+            steps.operation = Operator::Add;
+        }
+        steps.counts = steps.operation == Operator::Add && steps.value.lone;
         return builder.lowers();
     }
 

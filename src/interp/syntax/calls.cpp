@@ -379,6 +379,27 @@ struct BuiltinText final : TextNode {
         }
     }
 
+    /// `cu` of a literal or a text variable, by places that the steps compute.
+    bool lowerPart(StepBuilder& builder, TextCopy& copy) const override {
+        if (call.function.name != "cu" || call.operands.size() != 3 || !call.appender || !call.variablesStay)
+            return false;
+        const TextNode* text = call.operands[0].text.get();
+        if (!text) return false;
+        if (const std::string* literal = text->literalText()) {
+            copy.source.literal = *literal;
+            copy.withoutNul = literal->find('\0') == std::string::npos;
+        } else if (Symbol* name = text->plainName()) {
+            copy.source.variable = builder.readableText(*name);
+        }
+        if (!copy.source.literal && !copy.source.variable) return false;
+        TextCopy::Part part;
+        const std::optional<NumberExpression>& from = call.operands[1].number;
+        const std::optional<NumberExpression>& count = call.operands[2].number;
+        if (!from || !count || !from->lower(builder, part.from) || !count->lower(builder, part.count)) return false;
+        copy.part = std::move(part);
+        return true;
+    }
+
     BuiltinCall call;
     bool keepsNuls;
 };

@@ -24,6 +24,7 @@ struct NumberSteps;
 struct TestSteps;
 struct ActionSteps;
 struct TextsCall;
+struct TextCopy;
 
 struct Node {
     virtual ~Node() = default;
@@ -92,6 +93,8 @@ struct NumberNode : Node {
     /// For a call of a function that only computes from texts which the steps find ready, the call as the steps make
     /// it; false for any other node.
     [[nodiscard]] virtual bool lowerTextsCall(StepBuilder&, TextsCall&) const { return false; }
+    /// The value of a literal; null for any other node.
+    [[nodiscard]] const NumericValue* literalValue() const { return literal; }
 
 protected:
     const NumericValue* literal = nullptr;
@@ -164,6 +167,9 @@ struct TextNode : Node {
     [[nodiscard]] const std::string* literalText() const { return literal; }
     /// The plain name that the node reads, if it is one.
     [[nodiscard]] Symbol* plainName() const { return variable; }
+    /// For a part of a text cut from a literal or a text variable by places that the steps compute, the source and
+    /// the places as a copy of a text takes them; false for any other node.
+    [[nodiscard]] virtual bool lowerPart(StepBuilder&, TextCopy&) const { return false; }
 
 protected:
     const std::string* literal = nullptr;

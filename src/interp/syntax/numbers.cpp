@@ -55,17 +55,40 @@ struct NumberChain final : Chain<NumberNode> {
     }
 
     bool lower(StepBuilder& builder) const override {
-        if (!first->lower(builder)) return false;
-        for (const Link& link : links) {
-            if (const NumericValue* operand = link.operand->lowerOperand(builder)) {
-                builder.apply(link.operation, operand);
-            } else if (link.operand->lower(builder)) {
-                builder.applyToHeld(link.operation);
+        auto link = links.begin();
+        if (addsLiteralLast(builder)) {
+            // literal + chain as chain + literal, so that the chain runs first and the sum takes no held value.
+            if (!link->operand->lower(builder)) return false;
+            builder.apply(Operator::Add, builder.constant(*first->literalValue()));
+            ++link;
+        } else if (!first->lower(builder)) {
+            return false;
+        }
+        for (; link != links.end(); ++link) {
+            if (const NumericValue* operand = link->operand->lowerOperand(builder)) {
+                builder.apply(link->operation, operand);
+            } else if (link->operand->lower(builder)) {
+                builder.applyToHeld(link->operation);
             } else {
                 return false;
             }
         }
         return true;
+    }
+
+private:
+    /// Whether the chain begins with a literal added to a chain of its own, where adding the literal behind that
+    /// chain gives the same: a sum is the same either way round, and the places of the literal cannot raise those of
+    /// the products and quotients inside, since the default or a literal with which that chain begins raise them as
+    /// far before it has computed anything.
+    bool addsLiteralLast(const StepBuilder& builder) const {
+        const NumericValue* literal = first->literalValue();
+        if (!literal || links.front().operation != Operator::Add || literal->tag() >= kDateTimeTag) return false;
+        const auto* inner = dynamic_cast<const NumberChain*>(links.front().operand.get());
+        if (!inner) return false;
+        if (literal->tag() <= builder.defaultPrecision()) return true;
+        const NumericValue* start = inner->first->literalValue();
+        return start && start->tag() >= literal->tag() && start->tag() < kDateTimeTag;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "interp/registries.h"
 #include "interp/syntax/nodes.h"
 #include "interp/variables.h"
+#include "runtime/coded_text.h"
 #include "screen/attention.h"
 
 namespace tuvak::inline interp {
@@ -478,13 +479,41 @@ namespace {
     return true;
 }
 
+/// A place of `cu`, as the function takes it: a whole number within the range of an operand that it reads.
+[[gnu::always_inline]] inline bool partPlace(const NumberSteps& steps, const StepSettings& settings, int& place) {
+    const Digits value = compute(steps, settings);
+    if (value.tag != 0 || value.digits < std::numeric_limits<std::int32_t>::min() ||
+        value.digits > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    place = static_cast<int>(value.digits);
+    return true;
+}
+
+/// The characters of `text` that `cu` cuts by the places of the part, as the function cuts them.
+[[nodiscard]] std::optional<std::string_view> cutPart(std::string_view text, const TextCopy::Part& part,
+                                                      const StepSettings& settings) {
+    int from = 0;
+    int count = 0;
+    if (!partPlace(part.from, settings, from) || !partPlace(part.count, settings, count)) return std::nullopt;
+    text.remove_prefix(characterOffset(text, static_cast<std::size_t>(std::max(from, 1) - 1)));
+    return text.substr(0, characterOffset(text, static_cast<std::size_t>(std::max(count, 0))));
+}
+
 /// copyText() where the text may have to be written.
-[[gnu::noinline]] bool writeText(const TextCopy& copy) {
-    const std::string* source = sideText(copy.source);
+[[gnu::noinline]] bool writeText(const TextCopy& copy, const StepSettings& settings) {
+    const std::string* whole = sideText(copy.source);
     Variable& target = *copy.target;
-    if (!source || source->size() > kMaxTextLength || target.kind != VariableKind::Text) return false;
-    const std::size_t length = source->size();
-    if (source != &target.text) target.text.assign(*source);
+    if (!whole || target.kind != VariableKind::Text) return false;
+    std::string_view source = *whole;
+    if (copy.part) {
+        const std::optional<std::string_view> cut = cutPart(source, *copy.part, settings);
+        if (!cut) return false;
+        source = *cut;
+    }
+    if (source.size() > kMaxTextLength) return false;
+    const std::size_t length = source.size();
+    if (source.data() != target.text.data() || length != target.text.size()) target.text.assign(source);
     if (copy.withoutNul) {
         target.textWithoutNul = true;
     } else {
@@ -497,7 +526,7 @@ namespace {
 
 /// A text assignment. A short literal assigned round after round is most often there already: then only its length
 /// is noted, by a call that saves no registers.
-[[gnu::noinline]] bool copyText(const TextCopy& copy) {
+[[gnu::noinline]] bool copyText(const TextCopy& copy, const StepSettings& settings) {
     if (const ShortLiteral& literal = copy.shortLiteral; literal.held) {
         const Variable& target = *copy.target;
         if (target.kind == VariableKind::Text && isLiteral(target.text, literal)) {
@@ -505,7 +534,7 @@ namespace {
             return true;
         }
     }
-    return writeText(copy);
+    return writeText(copy, settings);
 }
 
 [[gnu::noinline, gnu::cold]] bool runApartSteps(const ActionSteps& action, const StepSettings& settings);
@@ -790,7 +819,7 @@ namespace {
         if (!line->actionKnown) [[unlikely]] {
             if (line->acts) break;
             // A text assignment keeps to this branch, off the way of the numbers.
-            if (const TextCopy* copy = line->action.text(); copy && !copyText(*copy)) break;
+            if (const TextCopy* copy = line->action.text(); copy && !copyText(*copy, settings)) break;
         } else if (!runSteps(line->action, settings)) {
             break;
         }
@@ -822,7 +851,7 @@ void runStepsOnce(std::span<const StepLine> lines, std::span<const std::uint64_t
         if (!line.actionKnown) {
             if (line.acts) break;
             // A text assignment, as in runLines().
-            if (const TextCopy* copy = line.action.text(); copy && !copyText(*copy)) break;
+            if (const TextCopy* copy = line.action.text(); copy && !copyText(*copy, settings)) break;
         } else {
             if (!runSteps<true>(line.action, settings)) break;
             for (std::uint64_t fresh = assigns[at] & ~made; fresh != 0; fresh &= fresh - 1) {

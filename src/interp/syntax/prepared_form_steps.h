@@ -265,7 +265,16 @@ struct FieldLoad {
 
 /// A text assignment to a text variable of a literal or of the text of a variable, and the length that it notes.
 struct TextCopy {
+    /// Of the source, the characters that `cu` cuts: `count` from the one that `from` counts from 1. Each place is
+    /// taken by the steps only where it is a whole number within the range of the function's operands.
+    struct Part {
+        NumberSteps from;
+        NumberSteps count;
+    };
+
     TextTest::Side source;
+    /// Where the source is cut; else it is copied whole.
+    std::optional<Part> part;
     Variable* target = nullptr;
     NumericValue* length = nullptr;
     /// The source is a literal without a NUL.
@@ -360,6 +369,8 @@ public:
 
     /// Lowering gives up where arithmetic would work in doubles.
     [[nodiscard]] bool lowers() const { return !settings_.floatingPoint; }
+    /// The places that products and quotients get before any operand raises them.
+    [[nodiscard]] int defaultPrecision() const { return settings_.defaultPrecision; }
     /// The language switches that the steps are lowered under.
     [[nodiscard]] const LanguageSettings& language() const { return language_; }
 
