@@ -192,6 +192,30 @@ public:
         }
     }
 
+    /// The statements of a line from `start` on, as the line repeats them: assignments joined by ";", the last of
+    /// which may be a one-line condition, or such a condition alone. Each is a step, and the ordinary run takes the
+    /// line up from the statement whose steps cannot run. False where the rest holds anything else.
+    [[nodiscard]] bool compileRest(ProgramLine& line, std::size_t index, std::size_t start) {
+        if (line.kind != ProgramLine::Kind::Statement) return false;
+        std::size_t rest = std::string_view::npos;
+        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, start, &rest);
+        std::optional<StepLine> last;
+        CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .resumeAt = rest};
+        if (rest != std::string_view::npos) {
+            if (!ifBranches_) return false;
+            last = furtherCondition(line, rest, lastOrigin);
+            if (!last) return false;
+        }
+        if (parts.empty() && !last) return false;
+        for (const JoinedPart& part : parts) {
+            StepLine step;
+            lowerJoined(*part.form, step);
+            emit(step, CompiledLoop::Origin{.index = index, .ordinary = true, .resumeAt = part.start});
+        }
+        if (last) emit(*last, lastOrigin);
+        return true;
+    }
+
 private:
     static constexpr std::size_t kElseWordLength = 7;  // " .else "
 
@@ -1055,7 +1079,9 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     }
     BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
                           withBlocks, context.settings().language);
-    if (!compiler.compileRange(source.first, source.end, 0)) {
+    if (source.restStart != std::string_view::npos) {
+        if (!compiler.compileRest(source.text[source.first], source.first, source.restStart)) return nullptr;
+    } else if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }
     compiler.finish();

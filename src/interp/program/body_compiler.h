@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "interp/program/loop_body.h"
 
@@ -21,6 +22,8 @@ struct BodySource {
     bool repeatsAlways = false;
     /// A ".continue" among them is the plain one of this loop.
     bool continues = false;
+    /// Where the body is the rest of the line `first` from here on, as `.rep` repeats it; `end` is then behind it.
+    std::size_t restStart = std::string_view::npos;
 };
 
 /// The steps of the body, or null where a line of it cannot be compiled. Without `withBlocks` the blocks are left to
