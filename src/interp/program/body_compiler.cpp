@@ -192,13 +192,35 @@ public:
         }
     }
 
-    /// The statements of a line from `start` on, as the line repeats them: assignments joined by ";", the last of
-    /// which may be a one-line condition, or such a condition alone. Each is a step, and the ordinary run takes the
-    /// line up from the statement whose steps cannot run. False where the rest holds anything else.
+    /// The statements of a line from `start` on, as the line repeats them: assignments, `.inc` and `.dec` joined by
+    /// ";", the last of which may be a one-line condition, or such a condition alone. Each is a step, and the
+    /// ordinary run takes the line up from the statement whose steps cannot run. False where the rest holds anything
+    /// else.
     [[nodiscard]] bool compileRest(ProgramLine& line, std::size_t index, std::size_t start) {
         if (line.kind != ProgramLine::Kind::Statement) return false;
+        const std::string_view text = line.text;
+        std::vector<JoinedPart> parts;
         std::size_t rest = std::string_view::npos;
-        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, start, &rest);
+        for (std::size_t at = start; at < text.size();) {
+            PreparedForm* form = findSelfContainedForm(&line.forms, at, Grammar::Assignment, variables_);
+            if (!form) form = keptUpdate(line.forms, text, at);
+            if (!form) {
+                rest = at;
+                break;
+            }
+            parts.push_back({form, at});
+            const std::size_t end = form->end;
+            if (onlyBlanksFrom(text, end)) break;
+            std::size_t next = 0;
+            if (end < text.size() && text[end] == ';' && end > at && !isBlank(text[end - 1])) {
+                next = end + 1;
+            } else if (end > at + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
+                next = end;
+            } else {
+                return false;
+            }
+            at = text.find_first_not_of(" \t", next);
+        }
         std::optional<StepLine> last;
         CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .resumeAt = rest};
         if (rest != std::string_view::npos) {
@@ -393,6 +415,18 @@ private:
         known = findPreparedForm(&forms, arguments, grammar) != nullptr;
         PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
         return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
+    }
+
+    /// The kept form of the argument of `.inc` or `.dec` at `start` of the text, where it calls nothing; null
+    /// otherwise. What stands behind it is the caller's to look at.
+    PreparedForm* keptUpdate(const PreparedForms& forms, std::string_view text, std::size_t start) {
+        if (!increments_) return nullptr;
+        const KeywordMatch match = matchKeyword(text.substr(start));
+        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+        return arguments == std::string_view::npos ? nullptr
+                                                   : findSelfContainedForm(&forms, arguments, grammar, variables_);
     }
 
     /// A statement of a line or a branch whose statements are joined by ";".

@@ -12,6 +12,10 @@ hits=0
 n=0;late=0
 .rep(n < 100) n+=1;.if(n > 97) late=late+n*2
 ;late 'n' 'late'
+.; Updates by .inc and .dec, a blank behind ";", and the line indented.
+u=0;v=100
+  .rep (u < 50) .inc u; .dec v 2;.if(v < 10) .inc v 3
+;updates 'u' 'v'
 .; Its condition false from the start: nothing runs.
 m=5
 .rep(m < 5) m+=1;m=m*100
