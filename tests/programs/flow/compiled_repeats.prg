@@ -16,6 +16,14 @@ n=0;late=0
 u=0;v=100
   .rep (u < 50) .inc u; .dec v 2;.if(v < 10) .inc v 3
 ;updates 'u' 'v'
+.; The condition that ends the line in its other forms: in braces, with ".else", turned, and a branch in braces
+.; whose statements leave the steps in its middle.
+a=0;b=0;c=0;g=0;h=0;y:=""
+.rep(a < 30) a+=1;.if(zb(a,3) == 0) {b+=1} .else {c+=a}
+.rep(g < 20) g+=1;.if(g > 15) h=h+g .else .if(g > 10) h=h-1 .else h=h*1.5
+.rep(b < 25) b+=1;.ifnot(b < 20) c=c+100
+.rep(g < 26) g+=1;.if(g > 22) {h+=1;y:=cu(y+"xy",1,5);h=h*2} .else {h+=3}
+;other forms 'a' 'b' 'c' 'g' 'h' <'y'>
 .; Its condition false from the start: nothing runs.
 m=5
 .rep(m < 5) m+=1;m=m*100
