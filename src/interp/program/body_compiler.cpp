@@ -263,7 +263,6 @@ public:
         return step;
     }
 
-
 private:
     static constexpr std::size_t kElseWordLength = 7;  // " .else "
 

@@ -243,8 +243,7 @@ private:
         const std::span<const StepLine> lines = body->lines;
         for (unsigned round = 0;;) {
             // The head has held: where the checks fail, the line tests it again, which changes nothing.
-            if (round > 0 &&
-                (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
+            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
                 return Action::NextLine;
             }
             const StepRounds ran = runStepRounds(lines, 0, body->condition, body->numbers, round);
