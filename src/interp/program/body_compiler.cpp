@@ -198,29 +198,8 @@ public:
     /// else.
     [[nodiscard]] bool compileRest(ProgramLine& line, std::size_t index, std::size_t start) {
         if (line.kind != ProgramLine::Kind::Statement) return false;
-        const std::string_view text = line.text;
-        std::vector<JoinedPart> parts;
         std::size_t rest = std::string_view::npos;
-        for (std::size_t at = start; at < text.size();) {
-            PreparedForm* form = findSelfContainedForm(&line.forms, at, Grammar::Assignment, variables_);
-            if (!form) form = keptUpdate(line.forms, text, at);
-            if (!form) {
-                rest = at;
-                break;
-            }
-            parts.push_back({form, at});
-            const std::size_t end = form->end;
-            if (onlyBlanksFrom(text, end)) break;
-            std::size_t next = 0;
-            if (end < text.size() && text[end] == ';' && end > at && !isBlank(text[end - 1])) {
-                next = end + 1;
-            } else if (end > at + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
-                next = end;
-            } else {
-                return false;
-            }
-            at = text.find_first_not_of(" \t", next);
-        }
+        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, start, &rest, true);
         if (parts.empty() && rest == std::string_view::npos) return false;
         for (const JoinedPart& part : parts) {
             StepLine step;
@@ -1004,14 +983,16 @@ private:
         }
     }
 
-    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms; where the
-    /// text holds anything else, those up to it, and `rest` is where it begins.
+    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms, and with
+    /// `withUpdates` `.inc` and `.dec` among them; where the text holds anything else, those up to it, and `rest` is
+    /// where it begins.
     std::vector<JoinedPart> joinedAssignments(const PreparedForms& forms, std::string_view text, std::size_t start,
-                                              std::size_t* rest = nullptr) {
+                                              std::size_t* rest = nullptr, bool withUpdates = false) {
         std::vector<JoinedPart> parts;
         if (rest) *rest = std::string_view::npos;
         while (start < text.size()) {
             PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+            if (!form && withUpdates) form = keptUpdate(forms, text, start);
             if (!form) {
                 if (rest) *rest = start;
                 return rest ? parts : std::vector<JoinedPart>{};

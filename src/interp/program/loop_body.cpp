@@ -180,8 +180,8 @@ CompiledLoop* compiledRepeat(InterpreterContext& context, const PlainStatements&
     const std::size_t index = loop.body.next - 1;
     ProgramLine& line = (*cursor.text)[index];
     // Substitution may make another line of it in each round.
-    if (line.kind != ProgramLine::Kind::Statement || &line.forms != loop.forms ||
-        line.text.find('\'') != std::string::npos) {
+    if (line.loopCompileFailures >= kMaxCompileFailures || line.kind != ProgramLine::Kind::Statement ||
+        &line.forms != loop.forms || line.text.find('\'') != std::string::npos) {
         return nullptr;
     }
     const PreparedForm* head =
