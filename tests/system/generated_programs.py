@@ -265,6 +265,8 @@ class Layout:
 
     def __init__(self, seed):
         self.rng = random.Random(f"layout {seed}")
+        # Apart, so that the other layouts stay those of the same seed.
+        self.repeats = random.Random(f"repeated line {seed}")
 
     def statement_lines(self, line, indent):
         """One line of the body in some other form, as several lines."""
@@ -393,7 +395,13 @@ class Layout:
             lines = [line + "'z'" if line.strip() and not line.strip().startswith(words) and
                      not line.lstrip().startswith(";") and not line.rstrip().endswith(("{", "}")) else line
                      for line in lines]
-        if not jumps and self.rng.random() < 0.3:
+        jumping = not jumps and self.rng.random() < 0.3
+        if not jumps and not any(line.startswith(";") for line in body) and self.repeats.random() < 0.3:
+            # The body on the line that ".rep" repeats, its statements joined by ";": a condition takes the rest of
+            # the line with it, so one stands last, if any.
+            kept = [line for line in body if not line.startswith(".")] + [line for line in body if line[0] == "."][:1]
+            return [f".rep(k < {rounds}) " + ";".join(kept) + ("'z'" if way == "plain" else "")]
+        if jumping:
             return [f".again{number}:", *lines, f".if(k < {rounds}) .goto again{number}"]
         return [f".do(k < {rounds})", *lines, ".end_do"]
 

@@ -348,6 +348,56 @@ public:
         }
     }
 
+    /// The statements of a line from `start` on, as the line repeats them: assignments, `.inc` and `.dec` joined by
+    /// ";", the last of which may be a one-line condition, or such a condition alone. Each is a step, and the
+    /// ordinary run takes the line up from the statement whose steps cannot run. False where the rest holds anything
+    /// else.
+    [[nodiscard]] bool compileRest(ProgramLine& line, std::size_t index, std::size_t start) {
+        if (line.kind != ProgramLine::Kind::Statement) return false;
+        std::size_t rest = std::string_view::npos;
+        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, start, &rest, true);
+        if (parts.empty() && rest == std::string_view::npos) return false;
+        for (const JoinedPart& part : parts) {
+            StepLine step;
+            lowerJoined(*part.form, step);
+            emit(step, CompiledLoop::Origin{.index = index, .ordinary = true, .resumeAt = part.start});
+        }
+        if (rest == std::string_view::npos) return true;
+        // The condition that ends the line, with ".else" or braces or neither; the ordinary run takes the line up
+        // from it where its steps cannot run.
+        const std::size_t first = body_.lines.size();
+        if (compileLineElse(line, index, 0, rest) || compileBraces(line, index, 0, rest)) {
+            // What would take the whole line up takes it up from the condition; a branch keeps its own place.
+            for (std::size_t at = first; at < body_.origins.size(); ++at) {
+                if (body_.origins[at].resumeAt == std::string_view::npos) body_.origins[at].resumeAt = rest;
+            }
+            return true;
+        }
+        CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .resumeAt = rest};
+        std::optional<StepLine> last = lastCondition(line, rest, lastOrigin);
+        if (!last && ifBranches_) last = furtherCondition(line, rest, lastOrigin);
+        if (!last) return false;
+        emit(*last, lastOrigin);
+        return true;
+    }
+
+    /// A condition of any kind that the steps test, at `from`, whose statement is the rest of the line.
+    std::optional<StepLine> lastCondition(const ProgramLine& line, std::size_t from, CompiledLoop::Origin& origin) {
+        std::optional<ConditionHead> head = conditionAt(line, from);
+        if (!head) return std::nullopt;
+        const std::string_view text = line.text;
+        const std::size_t statement = text.find_first_not_of(" \t", head->end);
+        if (statement == std::string_view::npos || text[statement] == '{') return std::nullopt;
+        for (std::size_t at = statement; at < text.size(); ++at) {
+            if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
+        }
+        StepLine step{.conditional = true, .conditionKnown = head->known};
+        if (head->known) step.condition = std::move(head->test);
+        origin.refreshes = !head->known && head->refreshes;
+        lowerBranch(line.forms, text, statement, step, origin);
+        return step;
+    }
+
 private:
     static constexpr std::size_t kElseWordLength = 7;  // " .else "
 
@@ -407,6 +457,16 @@ private:
     std::optional<ConditionHead> conditionHead(const ProgramLine& line) {
         if (!isConditionLine(line)) return std::nullopt;
         return conditionHead(line.forms, line.text, line.keyword, line.arguments);
+    }
+
+    /// The condition of the statement at `from` of the line, as conditionHead() finds that of the line.
+    std::optional<ConditionHead> conditionAt(const ProgramLine& line, std::size_t from) {
+        const std::string_view text = line.text;
+        const KeywordMatch match = matchKeyword(text.substr(from));
+        if (!match) return std::nullopt;
+        const std::size_t arguments = text.find_first_not_of(" \t", from + match.end);
+        if (arguments == std::string_view::npos) return std::nullopt;
+        return conditionHead(line.forms, text, match.keyword, arguments);
     }
 
     /// A flag that reading the name finds where it lies, "y" true and "n" false; the line tells any other state, as
@@ -536,6 +596,18 @@ private:
         known = findPreparedForm(&forms, arguments, grammar) != nullptr;
         PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
         return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
+    }
+
+    /// The kept form of the argument of `.inc` or `.dec` at `start` of the text, where it calls nothing; null
+    /// otherwise. What stands behind it is the caller's to look at.
+    PreparedForm* keptUpdate(const PreparedForms& forms, std::string_view text, std::size_t start) {
+        if (!increments_) return nullptr;
+        const KeywordMatch match = matchKeyword(text.substr(start));
+        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+        return arguments == std::string_view::npos ? nullptr
+                                                   : findSelfContainedForm(&forms, arguments, grammar, variables_);
     }
 
     /// A statement of a line or a branch whose statements are joined by ";".
@@ -855,9 +927,10 @@ private:
     /// statement and passes over the second. Behind ".else" may stand further conditions with their statements, each
     /// a step that passes over the rest, with or without a last ".else". Any condition of the steps may stand for
     /// ".if". The ordinary run takes up the line from its start, where one of them cannot run.
-    bool compileLineElse(ProgramLine& line, std::size_t index, int depth) {
-        if (!isConditionLine(line) || line.text.find('{') != std::string::npos) return false;
-        std::optional<ConditionHead> head = conditionHead(line);
+    bool compileLineElse(ProgramLine& line, std::size_t index, int depth, std::size_t from = std::string_view::npos) {
+        const bool whole = from == std::string_view::npos;
+        if (!isConditionLine(line) || line.text.find('{', whole ? 0 : from) != std::string::npos) return false;
+        std::optional<ConditionHead> head = whole ? conditionHead(line) : conditionAt(line, from);
         if (!head) return false;
         const std::string_view text = line.text;
         const std::size_t first = body_.lines.size();
@@ -953,8 +1026,9 @@ private:
 
     /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind
     /// ".else", each statement from the forms that the ordinary run keeps for the text in its braces.
-    bool compileBraces(ProgramLine& line, std::size_t index, int depth) {
-        const std::optional<ConditionHead> condition = conditionHead(line);
+    bool compileBraces(ProgramLine& line, std::size_t index, int depth, std::size_t from = std::string_view::npos) {
+        const std::optional<ConditionHead> condition =
+            from == std::string_view::npos ? conditionHead(line) : conditionAt(line, from);
         if (!condition) return false;
         const std::size_t open = line.text.find_first_not_of(" \t", condition->end);
         const std::optional<OneLineBraces> braces =
@@ -1076,14 +1150,16 @@ private:
         }
     }
 
-    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms; where the
-    /// text holds anything else, those up to it, and `rest` is where it begins.
+    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms, and with
+    /// `withUpdates` `.inc` and `.dec` among them; where the text holds anything else, those up to it, and `rest` is
+    /// where it begins.
     std::vector<JoinedPart> joinedAssignments(const PreparedForms& forms, std::string_view text, std::size_t start,
-                                              std::size_t* rest = nullptr) {
+                                              std::size_t* rest = nullptr, bool withUpdates = false) {
         std::vector<JoinedPart> parts;
         if (rest) *rest = std::string_view::npos;
         while (start < text.size()) {
             PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+            if (!form && withUpdates) form = keptUpdate(forms, text, start);
             if (!form) {
                 if (rest) *rest = start;
                 return rest ? parts : std::vector<JoinedPart>{};
@@ -1230,7 +1306,9 @@ std::unique_ptr<CompiledLoop> compileBody(InterpreterContext& context, const Bod
     BodyCompiler compiler(source.text, context.flow->cursor, builder, variables, *body, plain, continues, mayRefresh,
                           withBlocks, context.settings().language, source.inlinesRoutines ? &context : nullptr,
                           source.inlinesNestedCalls ? &context : nullptr);
-    if (!compiler.compileRange(source.first, source.end, 0)) {
+    if (source.restStart != std::string_view::npos) {
+        if (!compiler.compileRest(source.text[source.first], source.first, source.restStart)) return nullptr;
+    } else if (!compiler.compileRange(source.first, source.end, 0)) {
         return withBlocks ? compileBody(context, source, plain, mayRefresh, false) : nullptr;
     }
     compiler.finish();

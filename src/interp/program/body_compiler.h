@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "interp/program/loop_body.h"
 
@@ -26,6 +27,8 @@ struct BodySource {
     /// The lines of a procedure: a `.call` alone on a line whose procedure has compiled steps that hold wherever the
     /// steps of these lines reach it gets those steps in its place (compiled_calls.h).
     bool inlinesNestedCalls = false;
+    /// Where the body is the rest of the line `first` from here on, as `.rep` repeats it; `end` is then behind it.
+    std::size_t restStart = std::string_view::npos;
 };
 
 /// The steps of the body, or null where a line of it cannot be compiled. Without `withBlocks` the blocks are left to

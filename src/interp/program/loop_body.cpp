@@ -192,6 +192,40 @@ CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, st
     return recompiled(context, endLine, source, plain);
 }
 
+CompiledLoop* compiledRepeat(InterpreterContext& context, const PlainStatements& plain) {
+    FlowState& flow = *context.flow;
+    const ProgramCursor& cursor = flow.cursor;
+    if (flow.loops.empty() || !cursor.text) return nullptr;
+    const Loop& loop = flow.loops.back();
+    if (!loop.repeatsLine || loop.body.text != cursor.text || loop.body.next == 0 || cursor.next != loop.body.next)
+        return nullptr;
+    const std::size_t index = loop.body.next - 1;
+    ProgramLine& line = (*cursor.text)[index];
+    // Substitution may make another line of it in each round.
+    if (line.loopCompileFailures >= kMaxCompileFailures || line.kind != ProgramLine::Kind::Statement ||
+        &line.forms != loop.forms || line.text.find('\'') != std::string::npos) {
+        return nullptr;
+    }
+    const PreparedForm* head =
+        findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, context.variables);
+    const std::size_t start = head ? line.text.find_first_not_of(" \t", head->end) : std::string::npos;
+    if (start == std::string::npos) return nullptr;
+    CompiledLoop* body = line.compiledLoop.get();
+    if (body && !body->stale && body->text == cursor.text.get() && body->first == index &&
+        body->headForms == loop.forms && body->conditionStart == loop.conditionStart &&
+        body->shape == context.variables.shape() && body->switches == syntaxSwitches() &&
+        body->numbers == StepSettings::of(context.settings()) && body->switchesHold(context.settings())) {
+        return body;
+    }
+    const BodySource source{.text = *cursor.text,
+                            .first = index,
+                            .end = index + 1,
+                            .headForms = loop.forms,
+                            .conditionStart = loop.conditionStart,
+                            .restStart = start};
+    return recompiled(context, line, source, plain);
+}
+
 CompiledLoop* compiledJump(InterpreterContext& context, ProgramText& text, std::size_t jumpIndex, std::size_t target,
                            const PlainStatements& plain) {
     ProgramLine& jump = text[jumpIndex];

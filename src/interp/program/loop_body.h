@@ -166,6 +166,11 @@ struct CompiledLoop {
 [[nodiscard]] CompiledLoop* compiledLoop(InterpreterContext& context, ProgramLine& endLine, std::size_t endIndex,
                                          const PlainStatements& plain);
 
+/// The rest of the line that the innermost loop, a `.rep`, repeats, compiled as the body of that loop, where the
+/// cursor stands behind the line and the line keeps the forms of its condition and of its statements. Compiled afresh
+/// when what it assumes has changed; null where it cannot be.
+[[nodiscard]] CompiledLoop* compiledRepeat(InterpreterContext& context, const PlainStatements& plain);
+
 /// The lines from the label at `target` up to a jump back to it at `jumpIndex` of `text`, compiled as the body of a
 /// loop whose head is the jump's condition: ".if(condition) .goto label", or ".goto label" alone, which always holds.
 /// Compiled afresh when what it assumes has changed; null where it cannot be.

@@ -187,7 +187,7 @@ private:
             serveAttention();
             if (closeRequested() && context_.threadNumber == kMainThreadNumber) return answerCloseRequest();
         }
-        if (lineRepeats(flow_)) return repeatLoop(context_);
+        if (lineRepeats(flow_)) return repeatLine();
         if (flow_.errorHandler == kMarkErrorOnly) flow_.errorHandler.clear();
         if (roundLeft_) [[unlikely]] {
             if (const std::optional<Action> resumed = resumeRound()) return *resumed;
@@ -218,6 +218,42 @@ private:
         if (line->kind == ProgramLine::Kind::SubroutineHead) return fail(Error::RanIntoSubroutine);
         if (atKnownAssignment()) return runAssignmentAgain();
         return line->keywordKnown ? dispatch(line->keyword, line->arguments) : runStatement();
+    }
+
+    /// The end of a round of a `.rep`: the next rounds run from the steps of the rest of its line where it has them,
+    /// its condition tested as the line would test it first. The ordinary run takes the line up from a statement
+    /// that the steps cannot run, and tests the condition itself where the steps cannot tell it.
+    Action repeatLine() {
+        if (tracing(context_) || context_.variables.watcher || flow_.statementsAreTimed) return repeatLoop(context_);
+        CompiledLoop* body = compiledRepeat(context_, plain());
+        if (!body || !body->holds(context_)) return repeatLoop(context_);
+        Loop& loop = flow_.loops.back();
+        PreparedForm* condition =
+            findSelfContainedForm(loop.forms, loop.conditionStart, Grammar::Condition, context_.variables);
+        flow_.blockDepth = loop.blockDepth;
+        flow_.loadedLine = nullptr;
+        bool truth = false;
+        {
+            const UnloadedStatement unloaded{loop.head, condition->end};
+            const ScopedValue scoped(flow_.unloaded, &unloaded);
+            truth = holds(*condition);
+        }
+        if (!truth || context_.aborted()) {
+            flow_.loops.pop_back();
+            return Action::NextLine;
+        }
+        const std::span<const StepLine> lines = body->lines;
+        for (unsigned round = 0;;) {
+            // The head has held: where the checks fail, the line tests it again, which changes nothing.
+            if (round > 0 && (attentionNeeded() || (round % kRoundsBetweenChecks == 0 && !body->holds(context_)))) {
+                return Action::NextLine;
+            }
+            const StepRounds ran = runStepRounds(lines, 0, body->condition, body->numbers, round);
+            if (ran.line < lines.size()) return runRestOfLine(*body, body->origins[ran.line]);
+            if (ran.head == StepTruth::True) continue;
+            if (ran.head == StepTruth::False) flow_.loops.pop_back();
+            return Action::NextLine;
+        }
     }
 
     /// The end of a loop goes back to its head, which it loads in its own place, so its own line need not be loaded
