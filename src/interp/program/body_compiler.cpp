@@ -5,9 +5,8 @@
 #include <optional>
 
 #include "interp/program/blocks.h"
+#include "interp/program/body_compiler_parts.h"
 #include "interp/program/braces.h"
-#include "interp/program/calls.h"
-#include "interp/program/compiled_calls.h"
 #include "interp/program/line_syntax.h"
 #include "interp/program/program_reader.h"
 #include "interp/program/run_loop.h"
@@ -20,6 +19,9 @@
 
 namespace tuvak::inline interp {
 namespace {
+
+using body_compiler_parts::BodyCompiler;
+using body_compiler_parts::isStatement;
 
 constexpr Keyword kIf = keywordNamed(".if");
 constexpr Keyword kIfNot = keywordNamed(".ifnot");
@@ -35,8 +37,6 @@ constexpr Keyword kElse = keywordNamed(".else");
 constexpr Keyword kEnd = keywordNamed(".end");
 constexpr Keyword kGoto = keywordNamed(".goto");
 constexpr Keyword kContinue = keywordNamed(".continue");
-constexpr Keyword kCall = keywordNamed(".call");
-constexpr Keyword kGosub = keywordNamed(".gosub");
 
 std::atomic<std::uint64_t> lastSerial{0};
 
@@ -91,8 +91,6 @@ void takeAsUpdate(ActionSteps& steps) {
     return false;
 }
 
-constexpr std::string_view kElseWord = ".else";
-
 /// Behind the parenthesis that closes the condition of a line that has not run yet, where the text alone tells it:
 /// no substitution, no quote and no brace inside it.
 [[nodiscard]] std::optional<std::size_t> conditionEndOfText(std::string_view text, std::size_t arguments) {
@@ -108,1152 +106,638 @@ constexpr std::string_view kElseWord = ".else";
     return std::nullopt;
 }
 
-/// A line as a keyword statement.
-[[nodiscard]] bool isStatement(const ProgramLine& line, Keyword keyword) {
-    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && line.keyword == keyword;
-}
-
 /// A line as a keyword statement that stands alone on it, but for blanks.
 [[nodiscard]] bool isBare(const ProgramLine& line, Keyword keyword) {
     return isStatement(line, keyword) && onlyBlanksFrom(line.text, line.arguments);
 }
 
-/// The lines of a body as steps. Blocks, branches behind ".else" and statements joined by ";" become steps of their
-/// own where the kept forms say all that the ordinary run would do; where a block word stands that is not compiled so,
-/// the body is compiled again without blocks (`withBlocks`), and the ordinary run keeps track of them.
-class BodyCompiler {
-public:
-    BodyCompiler(ProgramText& text, const ProgramCursor& cursor, StepBuilder& builder, Variables& variables,
-                 CompiledLoop& body, const PlainStatements& plain, bool continues, bool mayRefresh, bool withBlocks,
-                 const LanguageSettings& language, InterpreterContext* routines, InterpreterContext* nestedCalls)
-        : text_(text),
-          cursor_(cursor),
-          builder_(builder),
-          variables_(variables),
-          body_(body),
-          ifBranches_(plain.ifBranches),
-          ifNots_(plain.ifNots),
-          flagTests_(plain.flagTests),
-          definedTests_(plain.definedTests),
-          noThreadTests_(plain.noThreadTests),
-          increments_(plain.increments),
-          continues_(continues),
-          mayRefresh_(mayRefresh),
-          withBlocks_(withBlocks),
-          language_(language),
-          routines_(routines),
-          nestedCalls_(nestedCalls) {}
+}  // namespace
 
-    /// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
-    [[nodiscard]] bool compileRange(std::size_t from, std::size_t to, int depth) {
-        for (std::size_t index = from; index < to; ++index) {
-            ProgramLine* source = branch_ ? &(*branch_)[index - branchHead_] : &text_[index];
-            // A line with a comment behind its statement runs as the reader keeps it, without the comment.
-            const bool joined = !branch_ && withoutComment(*source);
-            ProgramLine& line = joined ? *source->joined : *source;
-            const std::size_t emitted = body_.origins.size();
-            if (line.kind == ProgramLine::Kind::Ignored || isRemark(line)) continue;
-            if (withBlocks_ && mayOpenOrCloseBlock(line) && !(branch_ && opensNoBlock(line))) {
-                const std::optional<std::size_t> behind = compileBlock(line, index, to, depth);
-                if (!behind) return false;
-                index = *behind - 1;
-            } else if (!compileLineElse(line, index, depth) && !compileBraces(line, index, depth) &&
-                       !compileJoined(line, index, depth)) {
-                compileOneLine(line, index, depth);
-            }
-            if (!joined) continue;
-            body_.joinsComments = true;
-            for (std::size_t at = emitted; at < body_.origins.size(); ++at) {
-                if (body_.origins[at].index == index) body_.origins[at].joined = true;
-            }
+namespace body_compiler_parts {
+
+/// The lines from `from` up to `to`, within so many blocks; false where blocks cannot be compiled.
+bool BodyCompiler::compileRange(std::size_t from, std::size_t to, int depth) {
+    for (std::size_t index = from; index < to; ++index) {
+        ProgramLine* source = branch_ ? &(*branch_)[index - branchHead_] : &text_[index];
+        // A line with a comment behind its statement runs as the reader keeps it, without the comment.
+        const bool joined = !branch_ && withoutComment(*source);
+        ProgramLine& line = joined ? *source->joined : *source;
+        const std::size_t emitted = body_.origins.size();
+        if (line.kind == ProgramLine::Kind::Ignored || isRemark(line)) continue;
+        if (withBlocks_ && mayOpenOrCloseBlock(line) && !(branch_ && opensNoBlock(line))) {
+            const std::optional<std::size_t> behind = compileBlock(line, index, to, depth);
+            if (!behind) return false;
+            index = *behind - 1;
+        } else if (!compileLineElse(line, index, depth) && !compileBraces(line, index, depth) &&
+                   !compileJoined(line, index, depth)) {
+            compileOneLine(line, index, depth);
+        }
+        if (!joined) continue;
+        body_.joinsComments = true;
+        for (std::size_t at = emitted; at < body_.origins.size(); ++at) {
+            if (body_.origins[at].index == index) body_.origins[at].joined = true;
+        }
+    }
+    return true;
+}
+
+/// Whether the line is one whose comments the reader strips, kept without them, as it is under the usual rules.
+bool BodyCompiler::withoutComment(const ProgramLine& line) const {
+    return line.kind == ProgramLine::Kind::Preprocessed && line.joined && line.joinedCount == 1 && !language_.comment &&
+           !language_.textComment;
+}
+
+/// A line that is a step of its own, or none.
+void BodyCompiler::compileOneLine(ProgramLine& line, std::size_t index, int depth) {
+    if (!branch_ && (inlineRoutine(line, index, depth) || inlineCall(line, index, depth))) return;
+    CompiledLoop::Origin origin{.index = index, .depth = depth};
+    // The steps of a function note the count of its arguments in $strlen before the line reads anything, so a line
+    // that reads a system variable calls it in the ordinary way.
+    if (!branch_ && routines_ && line.text.find('$') == std::string::npos) {
+        compileWithFunction(line, origin);
+    } else {
+        body_.lines.push_back(compileLine(line, origin));
+    }
+    if (!branch_ && (isStatement(line, kCall) || isStatement(line, kGosub)))
+        origin.special = CompiledLoop::Origin::Special::Call;
+    // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
+    if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
+        !isStatementGroup(line.keyword.group)) {
+        origin.refreshes = mayRefresh_;
+    }
+    if (continuesLoop(line, body_.lines.back())) {
+        // The steps go on at the head. Where they cannot tell the condition, the ordinary run takes the line up.
+        body_.lines.back().acts = false;
+        origin.refreshes = false;
+        origin.ordinary = true;
+        continueSteps_.push_back(body_.lines.size() - 1);
+    }
+    body_.origins.push_back(origin);
+}
+
+/// Makes each ".continue" go on at the head, behind the last line.
+void BodyCompiler::finish() {
+    for (const std::size_t at : continueSteps_) {
+        body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
+    }
+}
+
+/// The statements of a line from `start` on, as the line repeats them: assignments, `.inc` and `.dec` joined by
+/// ";", the last of which may be a one-line condition, or such a condition alone. Each is a step, and the
+/// ordinary run takes the line up from the statement whose steps cannot run. False where the rest holds anything
+/// else.
+bool BodyCompiler::compileRest(ProgramLine& line, std::size_t index, std::size_t start) {
+    if (line.kind != ProgramLine::Kind::Statement) return false;
+    std::size_t rest = std::string_view::npos;
+    const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, start, &rest, true);
+    if (parts.empty() && rest == std::string_view::npos) return false;
+    for (const JoinedPart& part : parts) {
+        StepLine step;
+        lowerJoined(*part.form, step);
+        emit(step, CompiledLoop::Origin{.index = index, .ordinary = true, .resumeAt = part.start});
+    }
+    if (rest == std::string_view::npos) return true;
+    // The condition that ends the line, with ".else" or braces or neither; the ordinary run takes the line up
+    // from it where its steps cannot run.
+    const std::size_t first = body_.lines.size();
+    if (compileLineElse(line, index, 0, rest) || compileBraces(line, index, 0, rest)) {
+        // What would take the whole line up takes it up from the condition; a branch keeps its own place.
+        for (std::size_t at = first; at < body_.origins.size(); ++at) {
+            if (body_.origins[at].resumeAt == std::string_view::npos) body_.origins[at].resumeAt = rest;
         }
         return true;
     }
+    CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .resumeAt = rest};
+    std::optional<StepLine> last = lastCondition(line, rest, lastOrigin);
+    if (!last && ifBranches_) last = furtherCondition(line, rest, lastOrigin);
+    if (!last) return false;
+    emit(*last, lastOrigin);
+    return true;
+}
 
-    /// Whether the line is one whose comments the reader strips, kept without them, as it is under the usual rules.
-    [[nodiscard]] bool withoutComment(const ProgramLine& line) const {
-        return line.kind == ProgramLine::Kind::Preprocessed && line.joined && line.joinedCount == 1 &&
-               !language_.comment && !language_.textComment;
+/// A condition of any kind that the steps test, at `from`, whose statement is the rest of the line.
+std::optional<StepLine> BodyCompiler::lastCondition(const ProgramLine& line, std::size_t from,
+                                                    CompiledLoop::Origin& origin) {
+    std::optional<ConditionHead> head = conditionAt(line, from);
+    if (!head) return std::nullopt;
+    const std::string_view text = line.text;
+    const std::size_t statement = text.find_first_not_of(" \t", head->end);
+    if (statement == std::string_view::npos || text[statement] == '{') return std::nullopt;
+    for (std::size_t at = statement; at < text.size(); ++at) {
+        if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
     }
+    StepLine step{.conditional = true, .conditionKnown = head->known};
+    if (head->known) step.condition = std::move(head->test);
+    origin.refreshes = !head->known && head->refreshes;
+    lowerBranch(line.forms, text, statement, step, origin);
+    return step;
+}
 
-    /// A line that is a step of its own, or none.
-    void compileOneLine(ProgramLine& line, std::size_t index, int depth) {
-        if (!branch_ && (inlineRoutine(line, index, depth) || inlineCall(line, index, depth))) return;
-        CompiledLoop::Origin origin{.index = index, .depth = depth};
-        // The steps of a function note the count of its arguments in $strlen before the line reads anything, so a line
-        // that reads a system variable calls it in the ordinary way.
-        if (!branch_ && routines_ && line.text.find('$') == std::string::npos) {
-            compileWithFunction(line, origin);
-        } else {
-            body_.lines.push_back(compileLine(line, origin));
-        }
-        if (!branch_ && (isStatement(line, kCall) || isStatement(line, kGosub)))
-            origin.special = CompiledLoop::Origin::Special::Call;
-        // An assignment in a branch that has not run yet has no forms: once it has, the body is compiled again.
-        if (origin.ordinary && !line.forms.first() && line.kind == ProgramLine::Kind::Statement &&
-            !isStatementGroup(line.keyword.group)) {
-            origin.refreshes = mayRefresh_;
-        }
-        if (continuesLoop(line, body_.lines.back())) {
-            // The steps go on at the head. Where they cannot tell the condition, the ordinary run takes the line up.
-            body_.lines.back().acts = false;
-            origin.refreshes = false;
-            origin.ordinary = true;
-            continueSteps_.push_back(body_.lines.size() - 1);
-        }
-        body_.origins.push_back(origin);
+/// Whether the keyword is that of a condition that the steps may test.
+bool BodyCompiler::isPlainCondition(Keyword keyword) const {
+    return (keyword == kIf && ifBranches_) || (keyword == kIfNot && ifNots_) ||
+           (flagTests_ && (keyword == kIfTrue || keyword == kIfFalse)) ||
+           (definedTests_ && (keyword == kIfDefined || keyword == kIfUndefined));
+}
+
+bool BodyCompiler::isConditionLine(const ProgramLine& line) {
+    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown;
+}
+
+/// The condition of the statement `keyword`, whose arguments begin at `arguments` of `text`, from the forms kept
+/// for that text. Nothing where the statement is no plain condition, or its form is not kept or no longer holds.
+std::optional<BodyCompiler::ConditionHead> BodyCompiler::conditionHead(const PreparedForms& forms,
+                                                                       std::string_view text, Keyword keyword,
+                                                                       std::size_t arguments) {
+    if (!isPlainCondition(keyword)) return std::nullopt;
+    ConditionHead head;
+    if (keyword == kIf || keyword == kIfNot) {
+        const PreparedForm* condition = findSelfContainedForm(&forms, arguments, Grammar::Condition, variables_);
+        if (!condition) condition = formWithFunction(forms, arguments, Grammar::Condition);
+        if (!condition) return std::nullopt;
+        head.end = condition->end;
+        head.plainIf = keyword == kIf;
+        head.known = lowerTest(*condition, builder_, variables_, head.test);
+    } else {
+        // The name of a flag, or of any variable, read as the statement reads it.
+        const bool flags = keyword == kIfTrue || keyword == kIfFalse;
+        const std::size_t start = text.find_first_not_of(" \t", arguments);
+        const PreparedForm* form = start == std::string_view::npos
+                                       ? nullptr
+                                       : findPreparedForm(&forms, start, flags ? Grammar::Place : Grammar::Name);
+        if (!form || !form->isValid(variables_) || !lasts(*form, variables_)) return std::nullopt;
+        const auto& place = static_cast<const Place&>(*form->root);
+        if (!place.symbol || !place.isPlainName()) return std::nullopt;
+        head.end = form->end;
+        head.known = flags ? lowerFlagTest(*place.symbol, head.test) : lowerDefinedTest(*place.symbol, head.test);
     }
+    if (head.known && keyword != kIf && keyword != kIfTrue && keyword != kIfDefined) invert(head.test);
+    return head;
+}
 
-    /// The steps of the routine of a `.gosub` line, in its place, where they hold for this body.
-    bool inlineRoutine(const ProgramLine& line, std::size_t index, int depth) {
-        if (!routines_ || !isStatement(line, kGosub)) return false;
-        std::shared_ptr<CompiledCall> routine = routineToInline(*routines_, text_, line, body_);
-        if (!routine) return false;
-        const CompiledLoop& steps = *routine->body;
-        auto& inlined = body_.routines.emplace_back(std::make_unique<InlinedRoutine>(
-            InlinedRoutine{.label = steps.first - 1, .scanEnd = line.keptCall->end, .steps = steps.lines.size()}));
-        inlined->routine = std::move(routine);
-        inlined->first = body_.lines.size();
-        for (std::size_t at = 0; at < steps.lines.size(); ++at) {
-            body_.lines.push_back(steps.lines[at]);
-            body_.origins.push_back({.index = index,
-                                     .refreshes = steps.origins[at].refreshes,
-                                     .ordinary = true,
-                                     .special = CompiledLoop::Origin::Special::Routine,
-                                     .depth = depth});
+std::optional<BodyCompiler::ConditionHead> BodyCompiler::conditionHead(const ProgramLine& line) {
+    if (!isConditionLine(line)) return std::nullopt;
+    return conditionHead(line.forms, line.text, line.keyword, line.arguments);
+}
+
+/// The condition of the statement at `from` of the line, as conditionHead() finds that of the line.
+std::optional<BodyCompiler::ConditionHead> BodyCompiler::conditionAt(const ProgramLine& line, std::size_t from) {
+    const std::string_view text = line.text;
+    const KeywordMatch match = matchKeyword(text.substr(from));
+    if (!match) return std::nullopt;
+    const std::size_t arguments = text.find_first_not_of(" \t", from + match.end);
+    if (arguments == std::string_view::npos) return std::nullopt;
+    return conditionHead(line.forms, text, match.keyword, arguments);
+}
+
+/// A flag that reading the name finds where it lies, "y" true and "n" false; the line tells any other state, as
+/// an error.
+bool BodyCompiler::lowerFlagTest(Symbol& symbol, TestSteps& test) {
+    const Variable* variable = variables_.findVariable(symbol);
+    if (!variable || variable != symbol.innermost || variable->kind != VariableKind::Flag || variable->computed)
+        return false;
+    test = {.other = OtherTest{.flag = &variable->flag,
+                               .flagTruths = OtherTest::kFlagYes,
+                               .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo},
+            .apart = true};
+    return true;
+}
+
+/// Whether the name has a value. While the variables keep their shape, the same variable of the same kind answers,
+/// so only a flag's state is looked at.
+bool BodyCompiler::lowerDefinedTest(Symbol& symbol, TestSteps& test) {
+    const Variable* variable = variables_.findVariable(symbol);
+    if (!variable || variable != symbol.innermost || variable->computed) return false;
+    if (variable->kind == VariableKind::Flag) {
+        test = {.other = OtherTest{.flag = &variable->flag,
+                                   .flagTruths = OtherTest::kFlagYes | OtherTest::kFlagNo,
+                                   .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset},
+                .apart = true};
+    } else {
+        // Zero equals zero.
+        const NumericValue* zero = builder_.constant(NumericValue(0, 0));
+        test = TestSteps::ofLones(zero, zero, 0b010);
+    }
+    return true;
+}
+
+/// The condition of a one-line condition without ".else", as the run before has found it; its statement begins
+/// at the position of the line's branch words.
+std::optional<BodyCompiler::ConditionHead> BodyCompiler::oneLineHead(ProgramLine& line) {
+    std::optional<ConditionHead> head = isNoThreadsTest(line) ? noThreadsHead(line) : conditionHead(line);
+    const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
+    if (!head || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
+        !onlyBlanksBetween(line.text, head->end, words->position)) {
+        return std::nullopt;
+    }
+    return head;
+}
+
+bool BodyCompiler::isNoThreadsTest(const ProgramLine& line) const {
+    return noThreadTests_ && isConditionLine(line) && line.keyword == kIfNoThreads;
+}
+
+/// ".ifnth", whose condition is that of ".if" and holds only while no script of threads is being written, which
+/// the steps ask at each test. It is taken only on one line without ".else": while a script is written, the
+/// whole line is passed over.
+std::optional<BodyCompiler::ConditionHead> BodyCompiler::noThreadsHead(const ProgramLine& line) {
+    if (!ifBranches_) return std::nullopt;
+    std::optional<ConditionHead> head = conditionHead(line.forms, line.text, kIf, line.arguments);
+    if (!head) return std::nullopt;
+    head->plainIf = false;
+    if (head->known) {
+        TestSteps joined{.apart = true, .partKinds = TestSteps::kGuardedByThreads};
+        joined.parts.resize(2);
+        joined.parts[0].test = {.other = OtherTest{.whileNoThreads = true, .scriptInUse = runHooks().threadScriptInUse},
+                                .apart = true};
+        joined.parts[1].test = std::move(head->test);
+        head->test = std::move(joined);
+    }
+    return head;
+}
+
+/// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept
+/// forms, or failing that, in the ordinary way.
+StepLine BodyCompiler::compileLine(ProgramLine& line, CompiledLoop::Origin& origin) {
+    StepLine compiled;
+    // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
+    if (line.kind == ProgramLine::Kind::Preprocessed) {
+        origin.ordinary = true;
+        return compiled;
+    }
+    if (PreparedForm* form = line.forms.loneAssignment()) {
+        builder_.allowLoads();
+        if (form->isValid(variables_)) compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
+        std::vector<FieldLoad> loads = builder_.takeLoads();
+        // The run loop reads and stores the fields, where an error names the line.
+        if (compiled.actionKnown) compiled.action.loads = std::move(loads);
+        if (compiled.action.touchesFields()) {
+            origin.special = CompiledLoop::Origin::Special::Fields;
+            compiled.actionKnown = false;
         }
-        body_.joinsComments |= steps.joinsComments;
-        return true;
+        return compiled;
     }
-
-    /// The steps of the procedure that a `.call` line calls, in its place, where they hold for this body: first those
-    /// that compute the values passed into the parameters and note their count in $strlen, which the line takes up
-    /// in the ordinary way where they cannot run, then those of its lines.
-    bool inlineCall(const ProgramLine& line, std::size_t index, int depth) {
-        if ((!routines_ && !nestedCalls_) || !isStatement(line, kCall)) return false;
-        std::optional<CallToInline> found = routines_ ? callToInline(*routines_, text_, line, body_, builder_)
-                                                      : nestedCallToInline(*nestedCalls_, text_, line, body_, builder_);
-        if (!found) return false;
-        const CompiledCall& call = *found->call;
-        const CompiledLoop& steps = *call.body;
-        auto& inlined = body_.routines.emplace_back(
-            std::make_unique<InlinedRoutine>(InlinedRoutine{.label = steps.first - 1,
-                                                            .scanEnd = line.keptCall->end,
-                                                            .steps = steps.lines.size(),
-                                                            .procedure = line.keptCall->label,
-                                                            .name = line.keptCall->name,
-                                                            .madeOrder = std::move(found->madeOrder),
-                                                            .madeBefore = std::move(found->madeBefore)}));
-        inlined->routine = std::move(found->call);
-        const CompiledLoop::Origin statement{.index = index, .ordinary = true, .depth = depth};
-        std::vector<StepLine> passing;
-        std::vector<CompiledLoop::Origin> origins;
-        passValues(call, found->values, passing, origins, statement);
-        for (std::size_t at = 0; at < passing.size(); ++at) emit(passing[at], origins[at]);
-        inlined->first = body_.lines.size();
-        for (std::size_t at = 0; at < steps.lines.size(); ++at) {
-            emit(steps.lines[at], {.index = index,
-                                   .refreshes = steps.origins[at].refreshes,
-                                   .ordinary = true,
-                                   .special = CompiledLoop::Origin::Special::Routine,
-                                   .depth = depth});
-        }
-        body_.joinsComments |= steps.joinsComments;
-        return true;
-    }
-
-    /// compileLine(), where the line may call one function of the program, whose steps then run in front of its own.
-    /// Where those cannot run, the line runs in the ordinary way and calls the function afresh, which their changes to
-    /// its own variables alone cannot tell.
-    void compileWithFunction(ProgramLine& line, CompiledLoop::Origin& origin) {
-        std::vector<StepLine> before;
-        std::vector<CompiledLoop::Origin> origins;
-        std::unique_ptr<InlinedRoutine> inlined;
-        const CallNode* called = nullptr;
-        const NumericValue* value = nullptr;
-        StepBuilder::FunctionLowering lowering = [&](std::string_view name,
-                                                     const CallNode& arguments) -> const NumericValue* {
-            // One call a line: the steps of a second would leave their value where the first left its own.
-            if (inlined) return called == &arguments ? value : nullptr;
-            std::optional<CallToInline> found = functionToInline(*routines_, text_, name, arguments, body_, builder_);
-            if (!found) return nullptr;
-            const CompiledCall& call = *found->call;
-            const CompiledLoop::Origin statement{.index = origin.index, .ordinary = true, .depth = origin.depth};
-            passValues(call, found->values, before, origins, statement);
-            for (std::size_t at = 0; at < call.body->lines.size(); ++at) {
-                before.push_back(call.body->lines[at]);
-                origins.push_back(statement);
-                origins.back().refreshes = call.body->origins[at].refreshes;
-            }
-            inlined = std::make_unique<InlinedRoutine>();
-            inlined->routine = std::move(found->call);
-            called = &arguments;
-            value = call.resultPlace();
-            return value;
-        };
-        CompiledLoop::Origin tried = origin;
-        functionForms_ = true;
-        functionFormTaken_ = false;
-        builder_.allowFunctions(&lowering);
-        StepLine compiled = compileLine(line, tried);
-        builder_.allowFunctions(nullptr);
-        functionForms_ = false;
-        if (!functionFormTaken_) {
-            origin = tried;
-        } else if (inlined && (compiled.conditional ? compiled.conditionKnown : compiled.actionKnown)) {
-            for (std::size_t at = 0; at < before.size(); ++at) emit(before[at], origins[at]);
-            body_.joinsComments |= inlined->routine->body->joinsComments;
-            body_.routines.push_back(std::move(inlined));
-            origin = tried;
-        } else {
-            // A form that calls anything else runs in the ordinary way.
-            compiled = compileLine(line, origin);
-        }
-        body_.lines.push_back(std::move(compiled));
-    }
-
-    /// The steps that compute the values passed to a call into its parameters, and note their count in $strlen.
-    void passValues(const CompiledCall& call, std::vector<std::optional<NumberSteps>>& values,
-                    std::vector<StepLine>& steps, std::vector<CompiledLoop::Origin>& origins,
-                    const CompiledLoop::Origin& origin) {
-        for (std::size_t at = 0; at < values.size(); ++at) {
-            if (!values[at]) continue;
-            StepLine passing{.actionKnown = true};
-            passing.action.value = std::move(*values[at]);
-            passing.action.targets.push_back(&call.parameters[at]->number);
-            steps.push_back(std::move(passing));
-            origins.push_back(origin);
-        }
-        StepLine counted{.actionKnown = true};
-        counted.action.value.lone = builder_.constant(NumericValue(static_cast<std::int64_t>(values.size()), 0));
-        counted.action.targets.push_back(&variables_.system(SystemVariable::Strlen).number);
-        steps.push_back(std::move(counted));
-        origins.push_back(origin);
-    }
-
-    /// The kept form at `start` of the text that `forms` were kept for, which holds and calls functions, where calls of
-    /// one function of the program may be lowered; null otherwise.
-    PreparedForm* formWithFunction(const PreparedForms& forms, std::size_t start, Grammar grammar) {
-        if (!functionForms_) return nullptr;
-        PreparedForm* form = findPreparedForm(&forms, start, grammar);
-        if (!form || form->callsNothing || !form->isValid(variables_)) return nullptr;
-        functionFormTaken_ = true;
-        return form;
-    }
-
-    /// Makes each ".continue" go on at the head, behind the last line.
-    void finish() {
-        for (const std::size_t at : continueSteps_) {
-            body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
+    origin.ordinary = true;
+    if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown && !isStatementGroup(line.keyword.group)) {
+        if (PreparedForm* form = formWithFunction(line.forms, line.start, Grammar::Assignment);
+            form && form->opensLine && onlyBlanksFrom(line.text, form->end)) {
+            compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
+            if (compiled.action.touchesFields()) compiled = {};
+            return compiled;
         }
     }
-
-    /// The statements of a line from `start` on, as the line repeats them: assignments, `.inc` and `.dec` joined by
-    /// ";", the last of which may be a one-line condition, or such a condition alone. Each is a step, and the
-    /// ordinary run takes the line up from the statement whose steps cannot run. False where the rest holds anything
-    /// else.
-    [[nodiscard]] bool compileRest(ProgramLine& line, std::size_t index, std::size_t start) {
-        if (line.kind != ProgramLine::Kind::Statement) return false;
-        std::size_t rest = std::string_view::npos;
-        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, start, &rest, true);
-        if (parts.empty() && rest == std::string_view::npos) return false;
-        for (const JoinedPart& part : parts) {
-            StepLine step;
-            lowerJoined(*part.form, step);
-            emit(step, CompiledLoop::Origin{.index = index, .ordinary = true, .resumeAt = part.start});
-        }
-        if (rest == std::string_view::npos) return true;
-        // The condition that ends the line, with ".else" or braces or neither; the ordinary run takes the line up
-        // from it where its steps cannot run.
-        const std::size_t first = body_.lines.size();
-        if (compileLineElse(line, index, 0, rest) || compileBraces(line, index, 0, rest)) {
-            // What would take the whole line up takes it up from the condition; a branch keeps its own place.
-            for (std::size_t at = first; at < body_.origins.size(); ++at) {
-                if (body_.origins[at].resumeAt == std::string_view::npos) body_.origins[at].resumeAt = rest;
-            }
-            return true;
-        }
-        CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .resumeAt = rest};
-        std::optional<StepLine> last = lastCondition(line, rest, lastOrigin);
-        if (!last && ifBranches_) last = furtherCondition(line, rest, lastOrigin);
-        if (!last) return false;
-        emit(*last, lastOrigin);
-        return true;
+    if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
+        (line.keyword == kIncrement || line.keyword == kDecrement)) {
+        lowerBranch(line.forms, line.text, line.start, compiled, origin);
+        return compiled;
     }
+    std::optional<ConditionHead> head = oneLineHead(line);
+    if (!head) return compiled;
+    // The ordinary run takes up any other condition than ".if" as it stands, where the steps cannot run it.
+    origin.ordinary = !head->plainIf;
+    compiled.conditional = true;
+    compiled.conditionKnown = head->known;
+    compiled.condition = std::move(head->test);
+    lowerBranch(line.forms, line.text, line.branchWords->position, compiled, origin);
+    return compiled;
+}
 
-    /// A condition of any kind that the steps test, at `from`, whose statement is the rest of the line.
-    std::optional<StepLine> lastCondition(const ProgramLine& line, std::size_t from, CompiledLoop::Origin& origin) {
-        std::optional<ConditionHead> head = conditionAt(line, from);
-        if (!head) return std::nullopt;
-        const std::string_view text = line.text;
+/// The kept form of an assignment, or of the argument of ".inc" or ".dec", that stands at `start` of the text
+/// that `forms` were kept for, calls nothing and reaches the end of the text; null otherwise. `known` tells
+/// whether any form of it is kept.
+PreparedForm* BodyCompiler::keptAction(const PreparedForms& forms, std::string_view text, std::size_t start,
+                                       bool& known) {
+    known = findPreparedForm(&forms, start, Grammar::Assignment) != nullptr;
+    if (PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_))
+        return onlyBlanksFrom(text, form->end) ? form : nullptr;
+    const KeywordMatch match = known || !increments_ ? KeywordMatch{} : matchKeyword(text.substr(start));
+    if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+    const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+    const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+    known = findPreparedForm(&forms, arguments, grammar) != nullptr;
+    PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
+    return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
+}
+
+/// The kept form of the argument of `.inc` or `.dec` at `start` of the text, where it calls nothing; null
+/// otherwise. What stands behind it is the caller's to look at.
+PreparedForm* BodyCompiler::keptUpdate(const PreparedForms& forms, std::string_view text, std::size_t start) {
+    if (!increments_) return nullptr;
+    const KeywordMatch match = matchKeyword(text.substr(start));
+    if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
+    const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
+    const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
+    return arguments == std::string_view::npos ? nullptr
+                                               : findSelfContainedForm(&forms, arguments, grammar, variables_);
+}
+
+/// ".continue" alone, or as the statement of a one-line condition, which the steps run where `step` came from.
+bool BodyCompiler::continuesLoop(const ProgramLine& line, const StepLine& step) const {
+    if (!continues_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown) return false;
+    if (line.keyword == kContinue) return !step.conditional && onlyBlanksFrom(line.text, line.arguments);
+    if (!step.conditional || step.actionKnown || !isPlainCondition(line.keyword) || !line.branchWords) return false;
+    const std::string_view branch = std::string_view(line.text).substr(line.branchWords->position);
+    const KeywordMatch match = matchKeyword(branch);
+    return match.keyword == kContinue && onlyBlanksFrom(branch, match.end) &&
+           branch.find('\'') == std::string_view::npos;
+}
+
+/// A line that does nothing: a remark behind "!".
+bool BodyCompiler::isRemark(const ProgramLine& line) {
+    const std::string_view text = std::string_view(line.text).substr(line.start);
+    return line.kind == ProgramLine::Kind::Statement && line.keywordKnown && !isStatementGroup(line.keyword.group) &&
+           text.starts_with('!') && !text.starts_with("!.") && !text.starts_with("!'");
+}
+
+/// Where the ordinary run may enter or leave a block, or cannot be told from the kept line.
+bool BodyCompiler::mayOpenOrCloseBlock(const ProgramLine& line) const {
+    if (line.kind == ProgramLine::Kind::Preprocessed) return true;
+    if (line.kind != ProgramLine::Kind::Statement) return false;
+    if (!line.keywordKnown) return true;
+    if (isOneOf(line.keyword, {".begin", ".else", ".end"})) return true;
+    // Braces, and a condition that may take a block with it.
+    const char first = line.start < line.text.size() ? line.text[line.start] : '\0';
+    return first == '{' || first == '}' || line.keyword == kIf ||
+           isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
+}
+
+/// Whether the statement behind a condition that ends at `end` keeps to its line: no block word, no further
+/// condition (which may take a block with it), and braces only where they close on the line.
+bool BodyCompiler::takesNoBlock(std::string_view text, std::size_t end) {
+    const std::size_t statement = text.find_first_not_of(" \t", end);
+    if (statement == std::string_view::npos) return false;
+    if (text[statement] == '{') return oneLineBraces(text, statement).has_value();
+    const std::string_view rest = text.substr(statement);
+    const KeywordMatch match = matchKeyword(rest);
+    return !startsWithNoCase(rest, ".if") && !(match && isOneOf(match.keyword, {".begin", ".else", ".end"}));
+}
+
+/// The step that opens a block: its test passes over the steps of the branch where the condition does not hold.
+StepLine BodyCompiler::blockTest(const std::optional<ConditionHead>& condition) {
+    StepLine test{.conditional = true, .acts = false};
+    test.conditionKnown = condition && condition->known;
+    if (test.conditionKnown) test.condition = condition->test;
+    return test;
+}
+
+void BodyCompiler::emit(const StepLine& step, const CompiledLoop::Origin& origin) {
+    body_.lines.push_back(step);
+    body_.origins.push_back(origin);
+}
+
+/// ".if(condition)" alone, ".begin" alone on the next statement line, and the lines of the block up to its ".end",
+/// with an ".else" alone between: the index behind the ".end". Nothing where it is anything else, or an `.if` of
+/// a one-line form, which is compiled here as such.
+std::optional<std::size_t> BodyCompiler::compileBlock(ProgramLine& head, std::size_t index, std::size_t to, int depth) {
+    if (!isConditionLine(head) || !isPlainCondition(head.keyword)) return std::nullopt;
+    const std::optional<ConditionHead> condition = conditionHead(head);
+    // An ".if" that has not run yet opens a block or braces over lines all the same: its test is left to the
+    // ordinary run, and the body is compiled again once it has run.
+    const std::optional<std::size_t> conditionEnd = condition ? std::optional(condition->end)
+                                                    : head.keyword == kIf
+                                                        ? conditionEndOfText(head.text, head.arguments)
+                                                        : std::nullopt;
+    if (!conditionEnd) return std::nullopt;
+    if (condition && compileBraces(head, index, depth)) return index + 1;
+    if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
+        return compileBracedLines(head, condition, index, *braced, depth);
+    if (!condition) {
+        if (!onlyBlanksFrom(head.text, *conditionEnd)) {
+            // A one-line form that has not run yet: the ordinary run takes it, and the body is compiled again
+            // once it has run.
+            if (!takesNoBlock(head.text, *conditionEnd)) return std::nullopt;
+            compileOneLine(head, index, depth);
+            body_.origins.back().refreshes = mayRefresh_;
+            return index + 1;
+        }
+    } else if (!onlyBlanksFrom(head.text, condition->end)) {
+        // A one-line form, whose branch is no block word and takes no block with it.
+        if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
+        if (!compileLineElse(head, index, depth) && !oneLineHead(head)) return std::nullopt;
+        if (body_.origins.empty() || body_.origins.back().index != index) compileOneLine(head, index, depth);
+        return index + 1;
+    }
+    std::size_t begin = index + 1;
+    while (begin < to && text_[begin].kind == ProgramLine::Kind::Ignored) ++begin;
+    if (begin >= to || !isBare(text_[begin], kBegin)) return std::nullopt;
+    std::optional<std::size_t> otherwise;
+    std::optional<std::size_t> end;
+    int nested = 0;
+    for (std::size_t at = begin + 1; at < to && !end; ++at) {
+        const ProgramLine& line = text_[at];
+        if (line.quoted || line.kind == ProgramLine::Kind::Ignored) continue;
+        if (line.kind == ProgramLine::Kind::Preprocessed ||
+            (line.kind == ProgramLine::Kind::Statement && !line.keywordKnown)) {
+            return std::nullopt;
+        }
+        if (line.keyword == kBegin) ++nested;
+        if (line.keyword == kEnd && nested-- == 0) end = at;
+        if (line.keyword == kElse && nested == 0 && !otherwise) otherwise = at;
+    }
+    if (!end || !isBare(text_[*end], kEnd) || (otherwise && !isBare(text_[*otherwise], kElse))) return std::nullopt;
+
+    const std::size_t opening = body_.lines.size();
+    emit(blockTest(condition),
+         {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
+    if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
+    // Where the condition does not hold, the steps go on behind the branch, or behind its end.
+    std::size_t passed = body_.lines.size();
+    if (otherwise) {
+        const std::size_t jump = body_.lines.size();
+        emit({.acts = false}, {.index = *otherwise, .ordinary = true, .depth = depth + 1});
+        passed = body_.lines.size();
+        if (!compileRange(*otherwise + 1, *end, depth + 1)) return std::nullopt;
+        body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+    }
+    body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
+    return *end + 1;
+}
+
+/// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
+void BodyCompiler::lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
+                               CompiledLoop::Origin& origin) {
+    bool known = false;
+    PreparedForm* form = keptAction(forms, text, start, known);
+    if (!form) {
+        origin.refreshes = mayRefresh_ && !known;
+        return;
+    }
+    step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
+    if (step.action.touchesFields()) {
+        step.actionKnown = false;
+        step.action = {};
+    }
+}
+
+/// ".if(condition) statement .else statement", as two steps: the first, where its condition holds, runs its
+/// statement and passes over the second. Behind ".else" may stand further conditions with their statements, each
+/// a step that passes over the rest, with or without a last ".else". Any condition of the steps may stand for
+/// ".if". The ordinary run takes up the line from its start, where one of them cannot run.
+bool BodyCompiler::compileLineElse(ProgramLine& line, std::size_t index, int depth, std::size_t from) {
+    const bool whole = from == std::string_view::npos;
+    if (!isConditionLine(line) || line.text.find('{', whole ? 0 : from) != std::string::npos) return false;
+    std::optional<ConditionHead> head = whole ? conditionHead(line) : conditionAt(line, from);
+    if (!head) return false;
+    const std::string_view text = line.text;
+    const std::size_t first = body_.lines.size();
+    const auto giveUp = [&] {
+        body_.lines.resize(first);
+        body_.origins.resize(first);
+        return false;
+    };
+    std::vector<std::size_t> chosen;
+    for (;;) {
         const std::size_t statement = text.find_first_not_of(" \t", head->end);
-        if (statement == std::string_view::npos || text[statement] == '{') return std::nullopt;
-        for (std::size_t at = statement; at < text.size(); ++at) {
-            if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
+        if (statement == std::string_view::npos) return giveUp();
+        const ProgramLine::BranchWords words = branchWordsAt(text.substr(statement), statement);
+        if (words.elseFirst || words.ifFirst ||
+            (words.condition != std::string::npos && words.condition < words.otherwise)) {
+            return giveUp();
         }
         StepLine step{.conditional = true, .conditionKnown = head->known};
         if (head->known) step.condition = std::move(head->test);
-        origin.refreshes = !head->known && head->refreshes;
-        lowerBranch(line.forms, text, statement, step, origin);
-        return step;
-    }
-
-private:
-    static constexpr std::size_t kElseWordLength = 7;  // " .else "
-
-    /// What a condition statement tests, as far as the steps know it.
-    struct ConditionHead {
-        /// Behind the condition, where its statement, its braces or nothing follow.
-        std::size_t end = 0;
-        /// ".if", whose line the run loop runs from its kept forms where the steps cannot.
-        bool plainIf = false;
-        bool known = false;
-        /// It has not run yet: the body is compiled again once it has.
-        bool refreshes = false;
-        TestSteps test;
-    };
-
-    /// Whether the keyword is that of a condition that the steps may test.
-    [[nodiscard]] bool isPlainCondition(Keyword keyword) const {
-        return (keyword == kIf && ifBranches_) || (keyword == kIfNot && ifNots_) ||
-               (flagTests_ && (keyword == kIfTrue || keyword == kIfFalse)) ||
-               (definedTests_ && (keyword == kIfDefined || keyword == kIfUndefined));
-    }
-
-    [[nodiscard]] static bool isConditionLine(const ProgramLine& line) {
-        return line.kind == ProgramLine::Kind::Statement && line.keywordKnown;
-    }
-
-    /// The condition of the statement `keyword`, whose arguments begin at `arguments` of `text`, from the forms kept
-    /// for that text. Nothing where the statement is no plain condition, or its form is not kept or no longer holds.
-    std::optional<ConditionHead> conditionHead(const PreparedForms& forms, std::string_view text, Keyword keyword,
-                                               std::size_t arguments) {
-        if (!isPlainCondition(keyword)) return std::nullopt;
-        ConditionHead head;
-        if (keyword == kIf || keyword == kIfNot) {
-            const PreparedForm* condition = findSelfContainedForm(&forms, arguments, Grammar::Condition, variables_);
-            if (!condition) condition = formWithFunction(forms, arguments, Grammar::Condition);
-            if (!condition) return std::nullopt;
-            head.end = condition->end;
-            head.plainIf = keyword == kIf;
-            head.known = lowerTest(*condition, builder_, variables_, head.test);
-        } else {
-            // The name of a flag, or of any variable, read as the statement reads it.
-            const bool flags = keyword == kIfTrue || keyword == kIfFalse;
-            const std::size_t start = text.find_first_not_of(" \t", arguments);
-            const PreparedForm* form = start == std::string_view::npos
-                                           ? nullptr
-                                           : findPreparedForm(&forms, start, flags ? Grammar::Place : Grammar::Name);
-            if (!form || !form->isValid(variables_) || !lasts(*form, variables_)) return std::nullopt;
-            const auto& place = static_cast<const Place&>(*form->root);
-            if (!place.symbol || !place.isPlainName()) return std::nullopt;
-            head.end = form->end;
-            head.known = flags ? lowerFlagTest(*place.symbol, head.test) : lowerDefinedTest(*place.symbol, head.test);
-        }
-        if (head.known && keyword != kIf && keyword != kIfTrue && keyword != kIfDefined) invert(head.test);
-        return head;
-    }
-
-    std::optional<ConditionHead> conditionHead(const ProgramLine& line) {
-        if (!isConditionLine(line)) return std::nullopt;
-        return conditionHead(line.forms, line.text, line.keyword, line.arguments);
-    }
-
-    /// The condition of the statement at `from` of the line, as conditionHead() finds that of the line.
-    std::optional<ConditionHead> conditionAt(const ProgramLine& line, std::size_t from) {
-        const std::string_view text = line.text;
-        const KeywordMatch match = matchKeyword(text.substr(from));
-        if (!match) return std::nullopt;
-        const std::size_t arguments = text.find_first_not_of(" \t", from + match.end);
-        if (arguments == std::string_view::npos) return std::nullopt;
-        return conditionHead(line.forms, text, match.keyword, arguments);
-    }
-
-    /// A flag that reading the name finds where it lies, "y" true and "n" false; the line tells any other state, as
-    /// an error.
-    bool lowerFlagTest(Symbol& symbol, TestSteps& test) {
-        const Variable* variable = variables_.findVariable(symbol);
-        if (!variable || variable != symbol.innermost || variable->kind != VariableKind::Flag || variable->computed)
-            return false;
-        test = {.other = OtherTest{.flag = &variable->flag,
-                                   .flagTruths = OtherTest::kFlagYes,
-                                   .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo},
-                .apart = true};
-        return true;
-    }
-
-    /// Whether the name has a value. While the variables keep their shape, the same variable of the same kind answers,
-    /// so only a flag's state is looked at.
-    bool lowerDefinedTest(Symbol& symbol, TestSteps& test) {
-        const Variable* variable = variables_.findVariable(symbol);
-        if (!variable || variable != symbol.innermost || variable->computed) return false;
-        if (variable->kind == VariableKind::Flag) {
-            test = {.other = OtherTest{.flag = &variable->flag,
-                                       .flagTruths = OtherTest::kFlagYes | OtherTest::kFlagNo,
-                                       .flagKnown = OtherTest::kFlagYes | OtherTest::kFlagNo | OtherTest::kFlagUnset},
-                    .apart = true};
-        } else {
-            // Zero equals zero.
-            const NumericValue* zero = builder_.constant(NumericValue(0, 0));
-            test = TestSteps::ofLones(zero, zero, 0b010);
-        }
-        return true;
-    }
-
-    /// The condition of a one-line condition without ".else", as the run before has found it; its statement begins
-    /// at the position of the line's branch words.
-    std::optional<ConditionHead> oneLineHead(ProgramLine& line) {
-        std::optional<ConditionHead> head = isNoThreadsTest(line) ? noThreadsHead(line) : conditionHead(line);
-        const std::optional<ProgramLine::BranchWords>& words = line.branchWords;
-        if (!head || !words || words->elseFirst || words->ifFirst || words->otherwise != std::string::npos ||
-            !onlyBlanksBetween(line.text, head->end, words->position)) {
-            return std::nullopt;
-        }
-        return head;
-    }
-
-    [[nodiscard]] bool isNoThreadsTest(const ProgramLine& line) const {
-        return noThreadTests_ && isConditionLine(line) && line.keyword == kIfNoThreads;
-    }
-
-    /// ".ifnth", whose condition is that of ".if" and holds only while no script of threads is being written, which
-    /// the steps ask at each test. It is taken only on one line without ".else": while a script is written, the
-    /// whole line is passed over.
-    std::optional<ConditionHead> noThreadsHead(const ProgramLine& line) {
-        if (!ifBranches_) return std::nullopt;
-        std::optional<ConditionHead> head = conditionHead(line.forms, line.text, kIf, line.arguments);
-        if (!head) return std::nullopt;
-        head->plainIf = false;
-        if (head->known) {
-            TestSteps joined{.apart = true, .partKinds = TestSteps::kGuardedByThreads};
-            joined.parts.resize(2);
-            joined.parts[0].test = {
-                .other = OtherTest{.whileNoThreads = true, .scriptInUse = runHooks().threadScriptInUse}, .apart = true};
-            joined.parts[1].test = std::move(head->test);
-            head->test = std::move(joined);
-        }
-        return head;
-    }
-
-    /// A line as runWithoutLoading would run it. Where the steps know nothing of it, the line runs from its kept
-    /// forms, or failing that, in the ordinary way.
-    StepLine compileLine(ProgramLine& line, CompiledLoop::Origin& origin) {
-        StepLine compiled;
-        // The reader has work to do for it: a directive, an inclusion, or the first part of a continued line.
-        if (line.kind == ProgramLine::Kind::Preprocessed) {
-            origin.ordinary = true;
-            return compiled;
-        }
-        if (PreparedForm* form = line.forms.loneAssignment()) {
-            builder_.allowLoads();
-            if (form->isValid(variables_))
-                compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
-            std::vector<FieldLoad> loads = builder_.takeLoads();
-            // The run loop reads and stores the fields, where an error names the line.
-            if (compiled.actionKnown) compiled.action.loads = std::move(loads);
-            if (compiled.action.touchesFields()) {
-                origin.special = CompiledLoop::Origin::Special::Fields;
-                compiled.actionKnown = false;
-            }
-            return compiled;
-        }
-        origin.ordinary = true;
-        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown && !isStatementGroup(line.keyword.group)) {
-            if (PreparedForm* form = formWithFunction(line.forms, line.start, Grammar::Assignment);
-                form && form->opensLine && onlyBlanksFrom(line.text, form->end)) {
-                compiled.actionKnown = lowerAction(*form, builder_, variables_, compiled.action);
-                if (compiled.action.touchesFields()) compiled = {};
-                return compiled;
-            }
-        }
-        if (line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
-            (line.keyword == kIncrement || line.keyword == kDecrement)) {
-            lowerBranch(line.forms, line.text, line.start, compiled, origin);
-            return compiled;
-        }
-        std::optional<ConditionHead> head = oneLineHead(line);
-        if (!head) return compiled;
-        // The ordinary run takes up any other condition than ".if" as it stands, where the steps cannot run it.
-        origin.ordinary = !head->plainIf;
-        compiled.conditional = true;
-        compiled.conditionKnown = head->known;
-        compiled.condition = std::move(head->test);
-        lowerBranch(line.forms, line.text, line.branchWords->position, compiled, origin);
-        return compiled;
-    }
-
-    /// The kept form of an assignment, or of the argument of ".inc" or ".dec", that stands at `start` of the text
-    /// that `forms` were kept for, calls nothing and reaches the end of the text; null otherwise. `known` tells
-    /// whether any form of it is kept.
-    PreparedForm* keptAction(const PreparedForms& forms, std::string_view text, std::size_t start, bool& known) {
-        known = findPreparedForm(&forms, start, Grammar::Assignment) != nullptr;
-        if (PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_))
-            return onlyBlanksFrom(text, form->end) ? form : nullptr;
-        const KeywordMatch match = known || !increments_ ? KeywordMatch{} : matchKeyword(text.substr(start));
-        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
-        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
-        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
-        known = findPreparedForm(&forms, arguments, grammar) != nullptr;
-        PreparedForm* form = findSelfContainedForm(&forms, arguments, grammar, variables_);
-        return form && onlyBlanksFrom(text, form->end) ? form : nullptr;
-    }
-
-    /// The kept form of the argument of `.inc` or `.dec` at `start` of the text, where it calls nothing; null
-    /// otherwise. What stands behind it is the caller's to look at.
-    PreparedForm* keptUpdate(const PreparedForms& forms, std::string_view text, std::size_t start) {
-        if (!increments_) return nullptr;
-        const KeywordMatch match = matchKeyword(text.substr(start));
-        if (match.keyword != kIncrement && match.keyword != kDecrement) return nullptr;
-        const Grammar grammar = match.keyword == kIncrement ? Grammar::Increment : Grammar::Decrement;
-        const std::size_t arguments = text.find_first_not_of(" \t", start + match.end);
-        return arguments == std::string_view::npos ? nullptr
-                                                   : findSelfContainedForm(&forms, arguments, grammar, variables_);
-    }
-
-    /// A statement of a line or a branch whose statements are joined by ";".
-    struct JoinedPart {
-        PreparedForm* form;
-        std::size_t start;
-    };
-
-    /// ".continue" alone, or as the statement of a one-line condition, which the steps run where `step` came from.
-    [[nodiscard]] bool continuesLoop(const ProgramLine& line, const StepLine& step) const {
-        if (!continues_ || line.kind != ProgramLine::Kind::Statement || !line.keywordKnown) return false;
-        if (line.keyword == kContinue) return !step.conditional && onlyBlanksFrom(line.text, line.arguments);
-        if (!step.conditional || step.actionKnown || !isPlainCondition(line.keyword) || !line.branchWords) return false;
-        const std::string_view branch = std::string_view(line.text).substr(line.branchWords->position);
-        const KeywordMatch match = matchKeyword(branch);
-        return match.keyword == kContinue && onlyBlanksFrom(branch, match.end) &&
-               branch.find('\'') == std::string_view::npos;
-    }
-
-    /// A line that does nothing: a remark behind "!".
-    [[nodiscard]] static bool isRemark(const ProgramLine& line) {
-        const std::string_view text = std::string_view(line.text).substr(line.start);
-        return line.kind == ProgramLine::Kind::Statement && line.keywordKnown &&
-               !isStatementGroup(line.keyword.group) && text.starts_with('!') && !text.starts_with("!.") &&
-               !text.starts_with("!'");
-    }
-
-    /// Where the ordinary run may enter or leave a block, or cannot be told from the kept line.
-    [[nodiscard]] bool mayOpenOrCloseBlock(const ProgramLine& line) const {
-        if (line.kind == ProgramLine::Kind::Preprocessed) return true;
-        if (line.kind != ProgramLine::Kind::Statement) return false;
-        if (!line.keywordKnown) return true;
-        if (isOneOf(line.keyword, {".begin", ".else", ".end"})) return true;
-        // Braces, and a condition that may take a block with it.
-        const char first = line.start < line.text.size() ? line.text[line.start] : '\0';
-        return first == '{' || first == '}' || line.keyword == kIf ||
-               isOneOf(line.keyword, {".ifnot", ".ift", ".iff", ".ifdf", ".ifndf"});
-    }
-
-    /// Whether the statement behind a condition that ends at `end` keeps to its line: no block word, no further
-    /// condition (which may take a block with it), and braces only where they close on the line.
-    [[nodiscard]] static bool takesNoBlock(std::string_view text, std::size_t end) {
-        const std::size_t statement = text.find_first_not_of(" \t", end);
-        if (statement == std::string_view::npos) return false;
-        if (text[statement] == '{') return oneLineBraces(text, statement).has_value();
-        const std::string_view rest = text.substr(statement);
-        const KeywordMatch match = matchKeyword(rest);
-        return !startsWithNoCase(rest, ".if") && !(match && isOneOf(match.keyword, {".begin", ".else", ".end"}));
-    }
-
-    /// The step that opens a block: its test passes over the steps of the branch where the condition does not hold.
-    [[nodiscard]] static StepLine blockTest(const std::optional<ConditionHead>& condition) {
-        StepLine test{.conditional = true, .acts = false};
-        test.conditionKnown = condition && condition->known;
-        if (test.conditionKnown) test.condition = condition->test;
-        return test;
-    }
-
-    void emit(const StepLine& step, const CompiledLoop::Origin& origin) {
-        body_.lines.push_back(step);
-        body_.origins.push_back(origin);
-    }
-
-    /// ".if(condition)" alone, ".begin" alone on the next statement line, and the lines of the block up to its ".end",
-    /// with an ".else" alone between: the index behind the ".end". Nothing where it is anything else, or an `.if` of
-    /// a one-line form, which is compiled here as such.
-    std::optional<std::size_t> compileBlock(ProgramLine& head, std::size_t index, std::size_t to, int depth) {
-        if (!isConditionLine(head) || !isPlainCondition(head.keyword)) return std::nullopt;
-        const std::optional<ConditionHead> condition = conditionHead(head);
-        // An ".if" that has not run yet opens a block or braces over lines all the same: its test is left to the
-        // ordinary run, and the body is compiled again once it has run.
-        const std::optional<std::size_t> conditionEnd = condition ? std::optional(condition->end)
-                                                        : head.keyword == kIf
-                                                            ? conditionEndOfText(head.text, head.arguments)
-                                                            : std::nullopt;
-        if (!conditionEnd) return std::nullopt;
-        if (condition && compileBraces(head, index, depth)) return index + 1;
-        if (const std::optional<BracedLines> braced = bracedLines(head, *conditionEnd, index, to))
-            return compileBracedLines(head, condition, index, *braced, depth);
-        if (!condition) {
-            if (!onlyBlanksFrom(head.text, *conditionEnd)) {
-                // A one-line form that has not run yet: the ordinary run takes it, and the body is compiled again
-                // once it has run.
-                if (!takesNoBlock(head.text, *conditionEnd)) return std::nullopt;
-                compileOneLine(head, index, depth);
-                body_.origins.back().refreshes = mayRefresh_;
-                return index + 1;
-            }
-        } else if (!onlyBlanksFrom(head.text, condition->end)) {
-            // A one-line form, whose branch is no block word and takes no block with it.
-            if (!head.branchWords || head.branchWords->ifFirst) return std::nullopt;
-            if (!compileLineElse(head, index, depth) && !oneLineHead(head)) return std::nullopt;
-            if (body_.origins.empty() || body_.origins.back().index != index) compileOneLine(head, index, depth);
-            return index + 1;
-        }
-        std::size_t begin = index + 1;
-        while (begin < to && text_[begin].kind == ProgramLine::Kind::Ignored) ++begin;
-        if (begin >= to || !isBare(text_[begin], kBegin)) return std::nullopt;
-        std::optional<std::size_t> otherwise;
-        std::optional<std::size_t> end;
-        int nested = 0;
-        for (std::size_t at = begin + 1; at < to && !end; ++at) {
-            const ProgramLine& line = text_[at];
-            if (line.quoted || line.kind == ProgramLine::Kind::Ignored) continue;
-            if (line.kind == ProgramLine::Kind::Preprocessed ||
-                (line.kind == ProgramLine::Kind::Statement && !line.keywordKnown)) {
-                return std::nullopt;
-            }
-            if (line.keyword == kBegin) ++nested;
-            if (line.keyword == kEnd && nested-- == 0) end = at;
-            if (line.keyword == kElse && nested == 0 && !otherwise) otherwise = at;
-        }
-        if (!end || !isBare(text_[*end], kEnd) || (otherwise && !isBare(text_[*otherwise], kElse))) return std::nullopt;
-
-        const std::size_t opening = body_.lines.size();
-        emit(blockTest(condition),
-             {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
-        if (!compileRange(begin + 1, otherwise.value_or(*end), depth + 1)) return std::nullopt;
-        // Where the condition does not hold, the steps go on behind the branch, or behind its end.
-        std::size_t passed = body_.lines.size();
-        if (otherwise) {
-            const std::size_t jump = body_.lines.size();
-            emit({.acts = false}, {.index = *otherwise, .ordinary = true, .depth = depth + 1});
-            passed = body_.lines.size();
-            if (!compileRange(*otherwise + 1, *end, depth + 1)) return std::nullopt;
-            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
-        }
-        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
-        return *end + 1;
-    }
-
-    /// Where the branches in braces over lines stand: each from the line of its opening brace, at `open` in that line,
-    /// to the line of its closing one.
-    struct BracedLines {
-        struct Branch {
-            std::size_t first;
-            std::size_t open;
-            std::size_t closing;
-        };
-        Branch chosen;
-        std::optional<Branch> otherwise;
-        [[nodiscard]] std::size_t behind() const { return (otherwise ? otherwise->closing : chosen.closing) + 1; }
-    };
-
-    /// The line of the "}" that closes a branch opened on the line `first`; nothing where a line between may do more
-    /// than compute and store, or the brace has anything but blanks or " .else {" behind it. Between may stand
-    /// further branches in braces, over lines or on one line.
-    std::optional<std::size_t> bracedEnd(std::size_t first, std::size_t to) const {
-        int depth = 0;
-        for (std::size_t at = first + 1; at < to; ++at) {
-            const ProgramLine& line = text_[at];
-            if (line.kind == ProgramLine::Kind::Preprocessed || line.quoted ||
-                line.text.find(';') != std::string::npos) {
-                return std::nullopt;
-            }
-            const std::string_view text = withoutLeadingBlanks(line.text);
-            if (text.starts_with('}')) {
-                if (depth == 0) return at;
-                // The end of a further branch, and perhaps the start of its ".else {".
-                if (onlyBlanksFrom(text, 1)) {
-                    --depth;
-                } else if (!elseBrace(text.substr(1))) {
-                    return std::nullopt;
-                }
-                continue;
-            }
-            const auto opening = std::ranges::count(text, '{');
-            const auto closing = std::ranges::count(text, '}');
-            if (opening == closing + 1 && withoutTrailingBlanks(text).ends_with('{')) {
-                ++depth;
-            } else if (opening != closing || (opening > 0 && !oneLineBraces(line.text, line.text.find('{')))) {
-                return std::nullopt;
-            }
-        }
-        return std::nullopt;
-    }
-
-    /// Where ".else {" stands in the text with only blanks behind it: the position of its brace.
-    [[nodiscard]] static std::optional<std::size_t> elseBrace(std::string_view text) {
-        const std::string_view rest = withoutLeadingBlanks(text);
-        if (!startsWithNoCase(rest, kElseWord)) return std::nullopt;
-        const std::size_t brace = text.find_first_not_of(" \t", text.size() - rest.size() + kElseWord.size());
-        if (brace == std::string_view::npos || text[brace] != '{' || !onlyBlanksFrom(text, brace + 1))
-            return std::nullopt;
-        return brace;
-    }
-
-    /// ".if(condition) {" with its branch on the lines below, up to a "}" alone on its line, and a branch behind
-    /// ".else {" on that line or the next one, or none: where the branches stand. They hold only assignments and
-    /// one-line conditions. Nothing where it is not so.
-    std::optional<BracedLines> bracedLines(const ProgramLine& head, std::size_t conditionEnd, std::size_t index,
-                                           std::size_t to) const {
-        const std::size_t open = head.text.find_first_not_of(" \t", conditionEnd);
-        if (open == std::string::npos || head.text[open] != '{' || !onlyBlanksFrom(head.text, open + 1))
-            return std::nullopt;
-        const std::optional<std::size_t> closing = bracedEnd(index, to);
-        if (!closing || *closing + 1 >= text_.size()) return std::nullopt;
-        BracedLines found{.chosen = {index, open, *closing}};
-        const std::string& closingText = text_[*closing].text;
-        const std::size_t behindBrace = closingText.find('}') + 1;
-        std::optional<std::size_t> otherwise;
-        if (!onlyBlanksFrom(closingText, behindBrace)) {
-            const std::optional<std::size_t> brace = elseBrace(std::string_view(closingText).substr(behindBrace));
-            if (!brace) return std::nullopt;
-            found.otherwise = {.first = *closing, .open = behindBrace + *brace};
-        } else {
-            // The reader of the branch looks for ".else" on the next line, which must not ask it to do more.
-            const ProgramLine& next = text_[*closing + 1];
-            if (next.kind == ProgramLine::Kind::Preprocessed) return std::nullopt;
-            if (startsWithNoCase(withoutLeadingBlanks(next.text), kElseWord)) {
-                const std::optional<std::size_t> brace = elseBrace(next.text);
-                if (!brace) return std::nullopt;
-                found.otherwise = {.first = *closing + 1, .open = *brace};
-            }
-        }
-        if (found.otherwise) {
-            const std::optional<std::size_t> end = bracedEnd(found.otherwise->first, to);
-            if (!end || !onlyBlanksFrom(withoutLeadingBlanks(text_[*end].text), 1)) return std::nullopt;
-            found.otherwise->closing = *end;
-        }
-        return found;
-    }
-
-    /// Whether a line of a branch over lines opens or closes no block. One that has not run yet is known by its text.
-    [[nodiscard]] bool opensNoBlock(ProgramLine& line) {
-        if (line.kind != ProgramLine::Kind::Statement) return true;
-        if (!line.keywordKnown) {
-            return line.text.find('\'') == std::string::npos && !matchKeyword(withoutLeadingBlanks(line.text));
-        }
-        return !mayOpenOrCloseBlock(line) || oneLineHead(line);
-    }
-
-    /// The text of a branch in braces over lines as the ordinary run reads it, kept with the condition's line.
-    std::shared_ptr<ProgramText> branchText(ProgramLine& head, const BracedLines::Branch& place, bool truth) {
-        std::vector<std::string> lines{text_[place.first].text.substr(place.open + 1)};
-        for (std::size_t at = place.first + 1; at < place.closing; ++at) lines.push_back(bracedLine(text_[at].text));
-        const std::string& last = text_[place.closing].text;
-        lines.push_back(last.substr(0, last.find('}')));
-        ProgramCursor here = cursor_;
-        here.next = place.first + 1;
-        const ProgramCursor& named = here.named();
-        return keptBracedText(head, truth, named.text ? named.text->name() : "", std::move(lines), named.lineNumber());
-    }
-
-    /// The lines of a branch in braces over lines, from the lines of its text.
-    bool compileBranch(const std::shared_ptr<ProgramText>& branch, const BracedLines::Branch& place, std::size_t behind,
-                       int depth) {
-        const std::size_t from = body_.origins.size();
-        const std::shared_ptr<ProgramText> around = std::exchange(branch_, branch);
-        const std::size_t aroundHead = std::exchange(branchHead_, place.first);
-        const bool compiled = compileRange(place.first + 1, place.closing, depth);
-        branch_ = around;
-        branchHead_ = aroundHead;
-        for (std::size_t at = from; at < body_.origins.size(); ++at) {
-            CompiledLoop::Origin& origin = body_.origins[at];
-            if (origin.branch) {
-                // A line of a branch within this one.
-                if (!origin.around) origin.around = std::vector<CompiledLoop::Origin::Around>{};
-                origin.around->insert(origin.around->begin(), {branch, behind});
-                continue;
-            }
-            origin.branch = branch;
-            origin.branchLine = origin.index - place.first;
-            origin.behind = behind;
-            // Only an assignment runs from its forms; a condition may leave its line for a statement, which the
-            // ordinary run takes up within the branch.
-            if (!(*branch)[origin.branchLine].forms.loneAssignment()) origin.ordinary = true;
-        }
-        return compiled;
-    }
-
-    /// The branches as the lines of a block with or without ".else": its test passes over the first where the
-    /// condition does not hold. Their lines are those of the texts that the ordinary run keeps with the condition's
-    /// line. The index behind the last brace.
-    std::optional<std::size_t> compileBracedLines(ProgramLine& head, const std::optional<ConditionHead>& condition,
-                                                  std::size_t index, const BracedLines& braced, int depth) {
-        const std::shared_ptr<ProgramText> chosen = branchText(head, braced.chosen, true);
-        const std::shared_ptr<ProgramText> otherwise =
-            braced.otherwise ? branchText(head, *braced.otherwise, false) : nullptr;
-        if (!chosen || (braced.otherwise && !otherwise)) return std::nullopt;
-
-        const std::size_t opening = body_.lines.size();
-        emit(blockTest(condition),
-             {.index = index, .refreshes = !condition && mayRefresh_, .ordinary = true, .depth = depth});
-        // Behind the closing brace in the text around the branches.
-        const std::size_t behind = braced.behind() - (branch_ ? branchHead_ : 0);
-        if (!compileBranch(chosen, braced.chosen, behind, depth)) return std::nullopt;
-        std::size_t passed = body_.lines.size();
-        if (otherwise) {
-            const std::size_t jump = body_.lines.size();
-            emit({.acts = false}, {.index = braced.otherwise->first, .ordinary = true, .depth = depth});
-            passed = body_.lines.size();
-            if (!compileBranch(otherwise, *braced.otherwise, behind, depth)) return std::nullopt;
-            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
-        }
-        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
-        return braced.behind();
-    }
-
-    /// An assignment, lowered where it is kept, calls nothing and stores no field; else left to the ordinary run.
-    void lowerBranch(const PreparedForms& forms, std::string_view text, std::size_t start, StepLine& step,
-                     CompiledLoop::Origin& origin) {
-        bool known = false;
-        PreparedForm* form = keptAction(forms, text, start, known);
-        if (!form) {
-            origin.refreshes = mayRefresh_ && !known;
-            return;
-        }
-        step.actionKnown = lowerAction(*form, builder_, variables_, step.action);
-        if (step.action.touchesFields()) {
-            step.actionKnown = false;
-            step.action = {};
-        }
-    }
-
-    /// ".if(condition) statement .else statement", as two steps: the first, where its condition holds, runs its
-    /// statement and passes over the second. Behind ".else" may stand further conditions with their statements, each
-    /// a step that passes over the rest, with or without a last ".else". Any condition of the steps may stand for
-    /// ".if". The ordinary run takes up the line from its start, where one of them cannot run.
-    bool compileLineElse(ProgramLine& line, std::size_t index, int depth, std::size_t from = std::string_view::npos) {
-        const bool whole = from == std::string_view::npos;
-        if (!isConditionLine(line) || line.text.find('{', whole ? 0 : from) != std::string::npos) return false;
-        std::optional<ConditionHead> head = whole ? conditionHead(line) : conditionAt(line, from);
-        if (!head) return false;
-        const std::string_view text = line.text;
-        const std::size_t first = body_.lines.size();
-        const auto giveUp = [&] {
-            body_.lines.resize(first);
-            body_.origins.resize(first);
-            return false;
-        };
-        std::vector<std::size_t> chosen;
-        for (;;) {
-            const std::size_t statement = text.find_first_not_of(" \t", head->end);
-            if (statement == std::string_view::npos) return giveUp();
-            const ProgramLine::BranchWords words = branchWordsAt(text.substr(statement), statement);
-            if (words.elseFirst || words.ifFirst ||
-                (words.condition != std::string::npos && words.condition < words.otherwise)) {
-                return giveUp();
-            }
-            StepLine step{.conditional = true, .conditionKnown = head->known};
-            if (head->known) step.condition = std::move(head->test);
-            CompiledLoop::Origin origin{
-                .index = index, .refreshes = !head->known && head->refreshes, .ordinary = true, .depth = depth};
-            if (words.otherwise == std::string::npos) {
-                // The last condition, whose statement is the rest of the line.
-                if (chosen.empty()) return giveUp();
-                lowerBranch(line.forms, text, statement, step, origin);
-                emit(step, origin);
-                break;
-            }
-            // Its statement is cut from the line in front of ".else", and keeps its own forms.
-            const auto branch = std::ranges::find(line.branches, statement, &ProgramLine::Branch::start);
-            if (branch != line.branches.end()) {
-                lowerBranch(branch->forms, branch->text, 0, step, origin);
-            } else {
-                origin.refreshes = mayRefresh_;
-            }
-            chosen.push_back(body_.lines.size());
+        CompiledLoop::Origin origin{
+            .index = index, .refreshes = !head->known && head->refreshes, .ordinary = true, .depth = depth};
+        if (words.otherwise == std::string::npos) {
+            // The last condition, whose statement is the rest of the line.
+            if (chosen.empty()) return giveUp();
+            lowerBranch(line.forms, text, statement, step, origin);
             emit(step, origin);
-            const std::size_t elseStatement =
-                text.find_first_not_of(" \t", statement + words.otherwise + kElseWordLength);
-            if (elseStatement == std::string_view::npos) return giveUp();
-            if (words.condition == std::string::npos || statement + words.condition != elseStatement) {
-                StepLine otherwise;
-                CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
-                lowerBranch(line.forms, text, elseStatement, otherwise, second);
-                emit(otherwise, second);
-                break;
-            }
-            head = furtherHead(line, elseStatement);
-            if (!head) return giveUp();
+            break;
         }
-        for (const std::size_t at : chosen)
-            body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
-        return true;
-    }
-
-    /// The condition of the statement behind ".else" at `start`. One that has not run yet, of ".if" or ".ifnot", is
-    /// told by its text, with its test left to the ordinary run.
-    std::optional<ConditionHead> furtherHead(const ProgramLine& line, std::size_t start) {
-        const std::string_view text = line.text;
-        const KeywordMatch match = matchKeyword(text.substr(start));
-        if (!match || !isPlainCondition(match.keyword)) return std::nullopt;
-        const std::size_t arguments = start + match.end;
-        if (std::optional<ConditionHead> head = conditionHead(line.forms, text, match.keyword, arguments)) return head;
-        if (match.keyword != kIf && match.keyword != kIfNot) return std::nullopt;
-        const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
-        if (!end || findPreparedForm(&line.forms, arguments, Grammar::Condition)) return std::nullopt;
-        return ConditionHead{.end = *end, .refreshes = mayRefresh_};
-    }
-
-    /// The ".if(condition) statement" behind ".else" at `start`, with no ".else" of its own; nothing if not so.
-    std::optional<StepLine> furtherCondition(const ProgramLine& line, std::size_t start, CompiledLoop::Origin& origin) {
-        const std::string_view text = line.text;
-        const KeywordMatch match = matchKeyword(text.substr(start));
-        if (match.keyword != kIf) return std::nullopt;
-        const std::size_t arguments = start + match.end;
-        const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
-        if (!end) return std::nullopt;
-        for (std::size_t at = *end; at < text.size(); ++at) {
-            if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
-        }
-        const std::size_t statement = text.find_first_not_of(" \t", *end);
-        if (statement == std::string_view::npos) return std::nullopt;
-        StepLine step{.conditional = true};
-        PreparedForm* condition = findSelfContainedForm(&line.forms, arguments, Grammar::Condition, variables_);
-        if (condition && onlyBlanksBetween(text, *end, condition->end)) {
-            step.conditionKnown = lowerTest(*condition, builder_, variables_, step.condition);
+        // Its statement is cut from the line in front of ".else", and keeps its own forms.
+        const auto branch = std::ranges::find(line.branches, statement, &ProgramLine::Branch::start);
+        if (branch != line.branches.end()) {
+            lowerBranch(branch->forms, branch->text, 0, step, origin);
         } else {
-            origin.refreshes = mayRefresh_ && !condition;
+            origin.refreshes = mayRefresh_;
         }
-        lowerBranch(line.forms, line.text, statement, step, origin);
-        return step;
-    }
-
-    /// ".if(condition) {statement}", with " .else {statement}" behind it or not, all on the line: as a branch behind
-    /// ".else", each statement from the forms that the ordinary run keeps for the text in its braces.
-    bool compileBraces(ProgramLine& line, std::size_t index, int depth, std::size_t from = std::string_view::npos) {
-        const std::optional<ConditionHead> condition =
-            from == std::string_view::npos ? conditionHead(line) : conditionAt(line, from);
-        if (!condition) return false;
-        const std::size_t open = line.text.find_first_not_of(" \t", condition->end);
-        const std::optional<OneLineBraces> braces =
-            open == std::string::npos ? std::nullopt : oneLineBraces(line.text, open);
-        if (!braces) return false;
-
-        const auto wide = [&](const BracedText& place) {
-            return joinedInBraces(line, place).size() > 1 || nestedBraces(line, place);
-        };
-        if (wide(braces->chosen) || (braces->otherwise && wide(*braces->otherwise))) {
-            emitBracedChoice(line, condition, *braces, index, depth);
-            return true;
-        }
-        StepLine chosen{.conditional = true, .advance = braces->otherwise ? 2U : 1U};
-        chosen.conditionKnown = condition->known;
-        if (condition->known) chosen.condition = condition->test;
-        CompiledLoop::Origin first{.index = index, .ordinary = true, .depth = depth};
-        lowerBraced(line, braces->chosen, chosen, first);
-        emit(chosen, first);
-        if (braces->otherwise) {
+        chosen.push_back(body_.lines.size());
+        emit(step, origin);
+        const std::size_t elseStatement = text.find_first_not_of(" \t", statement + words.otherwise + kElseWordLength);
+        if (elseStatement == std::string_view::npos) return giveUp();
+        if (words.condition == std::string::npos || statement + words.condition != elseStatement) {
             StepLine otherwise;
             CompiledLoop::Origin second{.index = index, .ordinary = true, .depth = depth};
-            lowerBraced(line, *braces->otherwise, otherwise, second);
+            lowerBranch(line.forms, text, elseStatement, otherwise, second);
             emit(otherwise, second);
+            break;
         }
-        return true;
+        head = furtherHead(line, elseStatement);
+        if (!head) return giveUp();
     }
+    for (const std::size_t at : chosen) body_.lines[at].advance = static_cast<std::uint32_t>(body_.lines.size() - at);
+    return true;
+}
 
-    /// A test that passes over the statements of the first branch, as a block does, and the second behind it. Each
-    /// branch may hold a further condition with braces of its own, to any depth; where a step of one cannot run, the
-    /// ordinary run takes the line up from its start, which only tests again what the steps have tested.
-    void emitBracedChoice(ProgramLine& line, const std::optional<ConditionHead>& condition, const OneLineBraces& braces,
-                          std::size_t index, int depth) {
-        const std::size_t opening = body_.lines.size();
-        emit(blockTest(condition), {.index = index, .ordinary = true, .depth = depth});
-        emitBracedPart(line, braces.chosen, index, depth);
-        std::size_t passed = body_.lines.size();
-        if (braces.otherwise) {
-            const std::size_t jump = body_.lines.size();
-            emit({.acts = false}, {.index = index, .ordinary = true, .depth = depth});
-            passed = body_.lines.size();
-            emitBracedPart(line, *braces.otherwise, index, depth);
-            body_.lines[jump].advance = static_cast<std::uint32_t>(body_.lines.size() - jump);
+/// The condition of the statement behind ".else" at `start`. One that has not run yet, of ".if" or ".ifnot", is
+/// told by its text, with its test left to the ordinary run.
+std::optional<BodyCompiler::ConditionHead> BodyCompiler::furtherHead(const ProgramLine& line, std::size_t start) {
+    const std::string_view text = line.text;
+    const KeywordMatch match = matchKeyword(text.substr(start));
+    if (!match || !isPlainCondition(match.keyword)) return std::nullopt;
+    const std::size_t arguments = start + match.end;
+    if (std::optional<ConditionHead> head = conditionHead(line.forms, text, match.keyword, arguments)) return head;
+    if (match.keyword != kIf && match.keyword != kIfNot) return std::nullopt;
+    const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
+    if (!end || findPreparedForm(&line.forms, arguments, Grammar::Condition)) return std::nullopt;
+    return ConditionHead{.end = *end, .refreshes = mayRefresh_};
+}
+
+/// The ".if(condition) statement" behind ".else" at `start`, with no ".else" of its own; nothing if not so.
+std::optional<StepLine> BodyCompiler::furtherCondition(const ProgramLine& line, std::size_t start,
+                                                       CompiledLoop::Origin& origin) {
+    const std::string_view text = line.text;
+    const KeywordMatch match = matchKeyword(text.substr(start));
+    if (match.keyword != kIf) return std::nullopt;
+    const std::size_t arguments = start + match.end;
+    const std::optional<std::size_t> end = conditionEndOfText(text, arguments);
+    if (!end) return std::nullopt;
+    for (std::size_t at = *end; at < text.size(); ++at) {
+        if (startsWithNoCase(text.substr(at), kElseWord)) return std::nullopt;
+    }
+    const std::size_t statement = text.find_first_not_of(" \t", *end);
+    if (statement == std::string_view::npos) return std::nullopt;
+    StepLine step{.conditional = true};
+    PreparedForm* condition = findSelfContainedForm(&line.forms, arguments, Grammar::Condition, variables_);
+    if (condition && onlyBlanksBetween(text, *end, condition->end)) {
+        step.conditionKnown = lowerTest(*condition, builder_, variables_, step.condition);
+    } else {
+        origin.refreshes = mayRefresh_ && !condition;
+    }
+    lowerBranch(line.forms, line.text, statement, step, origin);
+    return step;
+}
+
+void BodyCompiler::lowerJoined(const PreparedForm& form, StepLine& step) {
+    step.actionKnown = lowerAction(form, builder_, variables_, step.action);
+    if (step.action.touchesFields()) {
+        step.actionKnown = false;
+        step.action = {};
+    }
+}
+
+/// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms, and with
+/// `withUpdates` `.inc` and `.dec` among them; where the text holds anything else, those up to it, and `rest` is
+/// where it begins.
+std::vector<BodyCompiler::JoinedPart> BodyCompiler::joinedAssignments(const PreparedForms& forms, std::string_view text,
+                                                                      std::size_t start, std::size_t* rest,
+                                                                      bool withUpdates) {
+    std::vector<JoinedPart> parts;
+    if (rest) *rest = std::string_view::npos;
+    while (start < text.size()) {
+        PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
+        if (!form && withUpdates) form = keptUpdate(forms, text, start);
+        if (!form) {
+            if (rest) *rest = start;
+            return rest ? parts : std::vector<JoinedPart>{};
         }
-        body_.lines[opening].advanceIfFalse = static_cast<std::uint32_t>(passed - opening);
-    }
-
-    void emitBracedPart(ProgramLine& line, const BracedText& place, std::size_t index, int depth) {
-        if (const std::optional<NestedBraces> nested = nestedBraces(line, place)) {
-            emitBracedChoice(line, nested->condition, nested->braces, index, depth);
+        parts.push_back({form, start});
+        const std::size_t end = form->end;
+        if (onlyBlanksFrom(text, end)) break;
+        std::size_t next = 0;
+        if (end < text.size() && text[end] == ';' && end > start && !isBlank(text[end - 1])) {
+            next = end + 1;
+        } else if (end > start + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
+            next = end;
         } else {
-            emitBraced(line, place, index, depth);
+            return {};
         }
+        start = text.find_first_not_of(" \t", next);
+        if (start == std::string_view::npos) break;
     }
+    return parts;
+}
 
-    /// A branch in braces that holds a further condition with braces on the line and nothing else, from the forms
-    /// that the ordinary run keeps for the branch; its braces as places in the whole line.
-    struct NestedBraces {
-        std::optional<ConditionHead> condition;
-        OneLineBraces braces;
-    };
-    std::optional<NestedBraces> nestedBraces(const ProgramLine& line, const BracedText& place) {
-        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
-        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
-        const std::size_t statement = text.find_first_not_of(" \t");
-        if (!branch || statement == std::string_view::npos) return std::nullopt;
-        const KeywordMatch match = matchKeyword(text.substr(statement));
-        if (!match || !isPlainCondition(match.keyword)) return std::nullopt;
-        std::optional<ConditionHead> condition =
-            conditionHead(branch->forms, branch->text, match.keyword, statement + match.end);
-        if (!condition) return std::nullopt;
-        const std::size_t open = text.find_first_not_of(" \t", condition->end);
-        std::optional<OneLineBraces> braces = open == std::string_view::npos ? std::nullopt : oneLineBraces(text, open);
-        if (!braces) return std::nullopt;
-        braces->chosen.start += place.start;
-        if (braces->otherwise) braces->otherwise->start += place.start;
-        return NestedBraces{std::move(condition), *braces};
+/// Assignments joined by ";" right behind each of them, each a step; the ordinary run takes the line up from the
+/// statement whose steps cannot run.
+bool BodyCompiler::compileJoined(ProgramLine& line, std::size_t index, int depth) {
+    if (line.kind != ProgramLine::Kind::Statement || line.forms.loneAssignment()) return false;
+    std::size_t rest = std::string_view::npos;
+    const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, line.start, &rest);
+    // The last may be a one-line condition.
+    std::optional<StepLine> last;
+    CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .depth = depth, .resumeAt = rest};
+    if (rest != std::string_view::npos) {
+        if (!ifBranches_ || parts.empty()) return false;
+        last = furtherCondition(line, rest, lastOrigin);
+        if (!last) return false;
     }
-
-    /// The assignments joined by ";" of a branch in braces on its line, as the ordinary run keeps them.
-    std::vector<JoinedPart> joinedInBraces(const ProgramLine& line, const BracedText& place) {
-        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
-        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
-        const std::size_t statement = text.find_first_not_of(" \t");
-        if (!branch || statement == std::string_view::npos) return {};
-        return joinedAssignments(branch->forms, branch->text, statement);
+    if (parts.size() + (last ? 1 : 0) < 2) return false;
+    for (const JoinedPart& part : parts) {
+        StepLine step;
+        CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
+        if (part.start != line.start) origin.resumeAt = part.start;
+        lowerJoined(*part.form, step);
+        emit(step, origin);
     }
+    if (last) emit(*last, lastOrigin);
+    return true;
+}
 
-    /// The statements of a branch in braces, each a step; the ordinary run takes the branch up from the one whose
-    /// steps cannot run.
-    void emitBraced(ProgramLine& line, const BracedText& place, std::size_t index, int depth) {
-        const std::vector<JoinedPart> parts = joinedInBraces(line, place);
-        if (parts.size() < 2) {
-            StepLine step;
-            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
-            lowerBraced(line, place, step, origin);
-            emit(step, origin);
-            return;
-        }
-        ProgramLine::Branch* branch =
-            &line.keptBranch(place.start, std::string_view(line.text).substr(place.start, place.length));
-        for (std::size_t at = 0; at < parts.size(); ++at) {
-            StepLine step;
-            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
-            if (at > 0) {
-                origin.resumeAt = parts[at].start;
-                origin.resumeBranch = branch;
-            }
-            lowerJoined(*parts[at].form, step);
-            emit(step, origin);
-        }
-    }
+}  // namespace body_compiler_parts
 
-    void lowerJoined(const PreparedForm& form, StepLine& step) {
-        step.actionKnown = lowerAction(form, builder_, variables_, step.action);
-        if (step.action.touchesFields()) {
-            step.actionKnown = false;
-            step.action = {};
-        }
-    }
-
-    /// Assignments joined by ";" right behind each of them in `text` from `start` on, with their forms, and with
-    /// `withUpdates` `.inc` and `.dec` among them; where the text holds anything else, those up to it, and `rest` is
-    /// where it begins.
-    std::vector<JoinedPart> joinedAssignments(const PreparedForms& forms, std::string_view text, std::size_t start,
-                                              std::size_t* rest = nullptr, bool withUpdates = false) {
-        std::vector<JoinedPart> parts;
-        if (rest) *rest = std::string_view::npos;
-        while (start < text.size()) {
-            PreparedForm* form = findSelfContainedForm(&forms, start, Grammar::Assignment, variables_);
-            if (!form && withUpdates) form = keptUpdate(forms, text, start);
-            if (!form) {
-                if (rest) *rest = start;
-                return rest ? parts : std::vector<JoinedPart>{};
-            }
-            parts.push_back({form, start});
-            const std::size_t end = form->end;
-            if (onlyBlanksFrom(text, end)) break;
-            std::size_t next = 0;
-            if (end < text.size() && text[end] == ';' && end > start && !isBlank(text[end - 1])) {
-                next = end + 1;
-            } else if (end > start + 1 && text[end - 1] == ';' && !isBlank(text[end - 2])) {
-                next = end;
-            } else {
-                return {};
-            }
-            start = text.find_first_not_of(" \t", next);
-            if (start == std::string_view::npos) break;
-        }
-        return parts;
-    }
-
-    void lowerBraced(const ProgramLine& line, const BracedText& place, StepLine& step, CompiledLoop::Origin& origin) {
-        const std::string_view text = std::string_view(line.text).substr(place.start, place.length);
-        const ProgramLine::Branch* branch = line.findBranch(place.start, text);
-        const std::size_t statement = text.find_first_not_of(" \t");
-        if (statement == std::string_view::npos) {
-            // An empty branch does nothing.
-            step.actionKnown = step.acts = false;
-            return;
-        }
-        if (!branch) {
-            origin.refreshes = mayRefresh_;
-            return;
-        }
-        lowerBranch(branch->forms, branch->text, statement, step, origin);
-    }
-
-    /// Assignments joined by ";" right behind each of them, each a step; the ordinary run takes the line up from the
-    /// statement whose steps cannot run.
-    bool compileJoined(ProgramLine& line, std::size_t index, int depth) {
-        if (line.kind != ProgramLine::Kind::Statement || line.forms.loneAssignment()) return false;
-        std::size_t rest = std::string_view::npos;
-        const std::vector<JoinedPart> parts = joinedAssignments(line.forms, line.text, line.start, &rest);
-        // The last may be a one-line condition.
-        std::optional<StepLine> last;
-        CompiledLoop::Origin lastOrigin{.index = index, .ordinary = true, .depth = depth, .resumeAt = rest};
-        if (rest != std::string_view::npos) {
-            if (!ifBranches_ || parts.empty()) return false;
-            last = furtherCondition(line, rest, lastOrigin);
-            if (!last) return false;
-        }
-        if (parts.size() + (last ? 1 : 0) < 2) return false;
-        for (const JoinedPart& part : parts) {
-            StepLine step;
-            CompiledLoop::Origin origin{.index = index, .ordinary = true, .depth = depth};
-            if (part.start != line.start) origin.resumeAt = part.start;
-            lowerJoined(*part.form, step);
-            emit(step, origin);
-        }
-        if (last) emit(*last, lastOrigin);
-        return true;
-    }
-
-    ProgramText& text_;
-    const ProgramCursor& cursor_;
-    /// While a branch in braces over lines is compiled: its text, and the index of its condition's line.
-    std::shared_ptr<ProgramText> branch_;
-    std::size_t branchHead_ = 0;
-    StepBuilder& builder_;
-    Variables& variables_;
-    CompiledLoop& body_;
-    const bool ifBranches_;
-    /// ".ifnot" is the plain choice.
-    const bool ifNots_;
-    /// ".ift" and ".iff", ".ifdf" and ".ifndf" are the plain tests of a variable.
-    const bool flagTests_;
-    const bool definedTests_;
-    const bool noThreadTests_;
-    /// ".inc" and ".dec" are the plain updates.
-    const bool increments_;
-    /// ".continue" is the plain one, of this loop.
-    const bool continues_;
-    const bool mayRefresh_;
-    const bool withBlocks_;
-    const LanguageSettings& language_;
-    /// Where routines are inlined: what their steps are looked up in.
-    InterpreterContext* routines_;
-    /// Where the lines are those of a procedure, and the procedures that they call are inlined.
-    InterpreterContext* nestedCalls_;
-    /// While a line is compiled that may call a function of the program, and whether a form that calls one was taken.
-    bool functionForms_ = false;
-    bool functionFormTaken_ = false;
-    std::vector<std::size_t> continueSteps_;
-};
+namespace {
 
 /// Whether the steps only go on elsewhere from the line, as from ".else" and the end of a branch.
 [[nodiscard]] bool onlyGoesOn(const StepLine& line) {
