@@ -310,9 +310,16 @@ template <typename Word>
     return size == right.size() && size <= kShortText && sameShortRun(left.data(), right.data(), size);
 }
 
-/// Whether a text is the short literal, byte for byte: the words of the literal lie in its room, which is whole.
+/// Whether a text is the short literal, byte for byte. A string keeps room for at least kBytes bytes (fifteen and
+/// its NUL) in itself before it takes any from the heap, and never less once it has, so both words of it may be read
+/// whatever its length; the masks drop the bytes past the literal.
 [[gnu::always_inline]] inline bool isLiteral(const std::string& text, const ShortLiteral& literal) {
-    return text.size() == literal.size && sameShortRun(text.data(), literal.bytes.data(), literal.size);
+    if (text.size() != literal.size) return false;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, text.data(), sizeof first);
+    std::memcpy(&second, text.data() + ShortLiteral::kWordBytes, sizeof second);
+    return (((first ^ literal.words[0]) & literal.masks[0]) | ((second ^ literal.words[1]) & literal.masks[1])) == 0;
 }
 
 [[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
