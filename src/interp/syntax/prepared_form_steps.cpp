@@ -678,6 +678,14 @@ namespace {
     return static_cast<int>((isLiteral(variable->text, texts.shortLiteral) != texts.inverted) != test.inverted);
 }
 
+/// shortTextTruth() of a part of a pair, whose turns are joined where the pair was made.
+[[gnu::always_inline]] inline int pairedTextTruth(const TestSteps& part) {
+    const TextTest& texts = part.other->texts;
+    const Variable* variable = texts.shortVariable;
+    if (variable->kind != VariableKind::Text || !variable->textWithoutNul) return -1;
+    return static_cast<int>(isLiteral(variable->text, texts.shortLiteral) != texts.turned);
+}
+
 /// loneTruth() or shortTextsTruth() of a part of joined comparisons, which are answered without a call.
 [[gnu::always_inline]] inline int quickTruth(const TestSteps& part) {
     if (const OtherTest* other = part.other.get()) return shortTextsTruth(*other, part.inverted);
@@ -757,8 +765,8 @@ namespace {
 /// testApart() of a pair whose parts each compare lone operands or a variable with a short literal.
 [[gnu::noinline]] StepTruth testQuickPair(const TestSteps& steps, const StepSettings& settings) {
     const TestSteps::Part* parts = steps.parts.data();
-    const int first = (steps.partKinds & 1) != 0 ? shortTextTruth(parts[0].test) : alikeTruth(parts[0].test);
-    const int second = (steps.partKinds & 2) != 0 ? shortTextTruth(parts[1].test) : alikeTruth(parts[1].test);
+    const int first = (steps.partKinds & 1) != 0 ? pairedTextTruth(parts[0].test) : alikeTruth(parts[0].test);
+    const int second = (steps.partKinds & 2) != 0 ? pairedTextTruth(parts[1].test) : alikeTruth(parts[1].test);
     if ((first | second) < 0) return testApartFurther(steps, settings);
     return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
 }

@@ -171,6 +171,8 @@ struct TextTest {
     /// Where they are so asked and are a variable and a short literal: those, which the steps compare the short way.
     const Variable* shortVariable = nullptr;
     ShortLiteral shortLiteral;
+    /// In a pair of parts (TestSteps::quickPair): `inverted`, turned again where the part that holds it is.
+    bool turned = false;
 };
 
 /// A function that only computes from texts, each a literal or the text of a variable, as the node of its call runs
