@@ -289,7 +289,10 @@ struct ConnectedTests final : TestNode {
                 return lones(part) || part.test.isShortText();
             });
             for (std::size_t index = 0; index < steps.parts.size(); ++index) {
-                if (steps.parts[index].test.isShortText()) steps.partKinds |= static_cast<std::uint8_t>(1U << index);
+                TestSteps& part = steps.parts[index].test;
+                if (!part.isShortText()) continue;
+                steps.partKinds |= static_cast<std::uint8_t>(1U << index);
+                part.other->texts.turned = part.other->texts.inverted != part.inverted;
             }
         }
         return true;

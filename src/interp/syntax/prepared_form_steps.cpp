@@ -310,9 +310,16 @@ template <typename Word>
     return size == right.size() && size <= kShortText && sameShortRun(left.data(), right.data(), size);
 }
 
-/// Whether a text is the short literal, byte for byte: the words of the literal lie in its room, which is whole.
+/// Whether a text is the short literal, byte for byte. A string keeps room for at least kBytes bytes (fifteen and
+/// its NUL) in itself before it takes any from the heap, and never less once it has, so both words of it may be read
+/// whatever its length; the masks drop the bytes past the literal.
 [[gnu::always_inline]] inline bool isLiteral(const std::string& text, const ShortLiteral& literal) {
-    return text.size() == literal.size && sameShortRun(text.data(), literal.bytes.data(), literal.size);
+    if (text.size() != literal.size) return false;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, text.data(), sizeof first);
+    std::memcpy(&second, text.data() + ShortLiteral::kWordBytes, sizeof second);
+    return (((first ^ literal.words[0]) & literal.masks[0]) | ((second ^ literal.words[1]) & literal.masks[1])) == 0;
 }
 
 [[gnu::always_inline]] inline StepTruth testTexts(const TextTest& texts) {
@@ -671,6 +678,14 @@ namespace {
     return static_cast<int>((isLiteral(variable->text, texts.shortLiteral) != texts.inverted) != test.inverted);
 }
 
+/// shortTextTruth() of a part of a pair, whose turns are joined where the pair was made.
+[[gnu::always_inline]] inline int pairedTextTruth(const TestSteps& part) {
+    const TextTest& texts = part.other->texts;
+    const Variable* variable = texts.shortVariable;
+    if (variable->kind != VariableKind::Text || !variable->textWithoutNul) return -1;
+    return static_cast<int>(isLiteral(variable->text, texts.shortLiteral) != texts.turned);
+}
+
 /// loneTruth() or shortTextsTruth() of a part of joined comparisons, which are answered without a call.
 [[gnu::always_inline]] inline int quickTruth(const TestSteps& part) {
     if (const OtherTest* other = part.other.get()) return shortTextsTruth(*other, part.inverted);
@@ -750,8 +765,8 @@ namespace {
 /// testApart() of a pair whose parts each compare lone operands or a variable with a short literal.
 [[gnu::noinline]] StepTruth testQuickPair(const TestSteps& steps, const StepSettings& settings) {
     const TestSteps::Part* parts = steps.parts.data();
-    const int first = (steps.partKinds & 1) != 0 ? shortTextTruth(parts[0].test) : alikeTruth(parts[0].test);
-    const int second = (steps.partKinds & 2) != 0 ? shortTextTruth(parts[1].test) : alikeTruth(parts[1].test);
+    const int first = (steps.partKinds & 1) != 0 ? pairedTextTruth(parts[0].test) : alikeTruth(parts[0].test);
+    const int second = (steps.partKinds & 2) != 0 ? pairedTextTruth(parts[1].test) : alikeTruth(parts[1].test);
     if ((first | second) < 0) return testApartFurther(steps, settings);
     return joinPair(static_cast<StepTruth>(first), static_cast<StepTruth>(second), steps);
 }

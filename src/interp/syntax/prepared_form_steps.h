@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -127,11 +128,13 @@ private:
     std::unique_ptr<T> held_;
 };
 
-/// A literal of at most kBytes bytes, kept where whole words of it may be read, so that a text is compared with it
-/// without a call.
+/// A literal of at most kBytes bytes, kept as two words and the masks of its bytes in them, so that a text is
+/// compared with it by two word loads without a call.
 struct ShortLiteral {
     static constexpr std::size_t kBytes = 16;
-    std::array<char, kBytes> bytes{};
+    static constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+    std::array<std::uint64_t, 2> words{};
+    std::array<std::uint64_t, 2> masks{};
     std::uint8_t size = 0;
     bool held = false;
 
@@ -139,7 +142,12 @@ struct ShortLiteral {
     static ShortLiteral of(std::string_view text) {
         ShortLiteral literal;
         if (text.size() > kBytes) return literal;
-        std::ranges::copy(text, literal.bytes.begin());
+        std::array<char, kBytes> bytes{};
+        std::array<unsigned char, kBytes> marks{};
+        std::ranges::copy(text, bytes.begin());
+        std::fill_n(marks.begin(), text.size(), 0xFF);
+        std::memcpy(literal.words.data(), bytes.data(), kBytes);
+        std::memcpy(literal.masks.data(), marks.data(), kBytes);
         literal.size = static_cast<std::uint8_t>(text.size());
         literal.held = true;
         return literal;
@@ -163,6 +171,8 @@ struct TextTest {
     /// Where they are so asked and are a variable and a short literal: those, which the steps compare the short way.
     const Variable* shortVariable = nullptr;
     ShortLiteral shortLiteral;
+    /// In a pair of parts (TestSteps::quickPair): `inverted`, turned again where the part that holds it is.
+    bool turned = false;
 };
 
 /// A function that only computes from texts, each a literal or the text of a variable, as the node of its call runs
