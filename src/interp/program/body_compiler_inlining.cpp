@@ -5,6 +5,20 @@
 
 namespace tuvak::inline interp::body_compiler_parts {
 
+/// The steps of an inlined routine or procedure, behind those of the body so far, each standing for the line that
+/// calls it.
+void BodyCompiler::emitInlined(InlinedRoutine& inlined, const CompiledLoop& steps, std::size_t index, int depth) {
+    inlined.first = body_.lines.size();
+    for (std::size_t at = 0; at < steps.lines.size(); ++at) {
+        emit(steps.lines[at], {.index = index,
+                               .refreshes = steps.origins[at].refreshes,
+                               .ordinary = true,
+                               .special = CompiledLoop::Origin::Special::Routine,
+                               .depth = depth});
+    }
+    body_.joinsComments |= steps.joinsComments;
+}
+
 /// The steps of the routine of a `.gosub` line, in its place, where they hold for this body.
 bool BodyCompiler::inlineRoutine(const ProgramLine& line, std::size_t index, int depth) {
     if (!routines_ || !isStatement(line, kGosub)) return false;
@@ -14,16 +28,7 @@ bool BodyCompiler::inlineRoutine(const ProgramLine& line, std::size_t index, int
     auto& inlined = body_.routines.emplace_back(std::make_unique<InlinedRoutine>(
         InlinedRoutine{.label = steps.first - 1, .scanEnd = line.keptCall->end, .steps = steps.lines.size()}));
     inlined->routine = std::move(routine);
-    inlined->first = body_.lines.size();
-    for (std::size_t at = 0; at < steps.lines.size(); ++at) {
-        body_.lines.push_back(steps.lines[at]);
-        body_.origins.push_back({.index = index,
-                                 .refreshes = steps.origins[at].refreshes,
-                                 .ordinary = true,
-                                 .special = CompiledLoop::Origin::Special::Routine,
-                                 .depth = depth});
-    }
-    body_.joinsComments |= steps.joinsComments;
+    emitInlined(*inlined, steps, index, depth);
     return true;
 }
 
@@ -51,15 +56,7 @@ bool BodyCompiler::inlineCall(const ProgramLine& line, std::size_t index, int de
     std::vector<CompiledLoop::Origin> origins;
     passValues(call, found->values, passing, origins, statement);
     for (std::size_t at = 0; at < passing.size(); ++at) emit(passing[at], origins[at]);
-    inlined->first = body_.lines.size();
-    for (std::size_t at = 0; at < steps.lines.size(); ++at) {
-        emit(steps.lines[at], {.index = index,
-                               .refreshes = steps.origins[at].refreshes,
-                               .ordinary = true,
-                               .special = CompiledLoop::Origin::Special::Routine,
-                               .depth = depth});
-    }
-    body_.joinsComments |= steps.joinsComments;
+    emitInlined(*inlined, steps, index, depth);
     return true;
 }
 

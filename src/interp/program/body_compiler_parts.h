@@ -64,6 +64,7 @@ public:
     void compileOneLine(ProgramLine& line, std::size_t index, int depth);
     bool inlineRoutine(const ProgramLine& line, std::size_t index, int depth);
     bool inlineCall(const ProgramLine& line, std::size_t index, int depth);
+    void emitInlined(InlinedRoutine& inlined, const CompiledLoop& steps, std::size_t index, int depth);
     void compileWithFunction(ProgramLine& line, CompiledLoop::Origin& origin);
     void passValues(const CompiledCall& call, std::vector<std::optional<NumberSteps>>& values,
                     std::vector<StepLine>& steps, std::vector<CompiledLoop::Origin>& origins,

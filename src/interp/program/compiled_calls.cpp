@@ -641,6 +641,32 @@ bool makesInOrder(const CompiledCall& call, CallToInline& inlined) {
     return true;
 }
 
+/// The call of a kept `.call` line to be inlined in `body`, where its compiled lines suit the body's switches and
+/// numbers and lie outside it, and the arguments of the line bind as the lines were compiled for.
+std::optional<CallToInline> inlinedInBody(const ProgramLine& line, const KeptCall& kept,
+                                          const std::shared_ptr<CompiledCall>& call, const CompiledLoop& body,
+                                          StepBuilder& builder, Variables& variables) {
+    const CompiledLoop& steps = *call->body;
+    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
+        !(call->endCall < body.first || steps.first > body.end)) {
+        return std::nullopt;
+    }
+    CallToInline inlined{.call = call};
+    if (kept.values == std::string_view::npos) {
+        if (kept.arguments != call->arguments) return std::nullopt;
+        inlined.values.resize(kept.arguments.size());
+    } else {
+        const PreparedForm* form = findPreparedForm(&line.forms, kept.values, Grammar::Arguments);
+        CallArguments passed;
+        if (!form || !form->isValid(variables) || form->checkedShape != variables.shape() ||
+            !static_cast<const CallNode&>(*form->root).lowerArguments(builder, variables, passed, inlined.values) ||
+            passedArguments(passed) != call->arguments) {
+            return std::nullopt;
+        }
+    }
+    return makesInOrder(*call, inlined) ? std::optional(std::move(inlined)) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramText& text, const ProgramLine& line,
@@ -656,25 +682,7 @@ std::optional<CallToInline> callToInline(InterpreterContext& context, ProgramTex
         !keptForInlining(variables, *call)) {
         return std::nullopt;
     }
-    const CompiledLoop& steps = *call->body;
-    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
-        !(call->endCall < body.first || steps.first > body.end)) {
-        return std::nullopt;
-    }
-    CallToInline inlined{.call = call};
-    if (kept->values == std::string_view::npos) {
-        if (kept->arguments != call->arguments) return std::nullopt;
-        inlined.values.resize(kept->arguments.size());
-    } else {
-        const PreparedForm* form = findPreparedForm(&line.forms, kept->values, Grammar::Arguments);
-        CallArguments passed;
-        if (!form || !form->isValid(variables) || form->checkedShape != variables.shape() ||
-            !static_cast<const CallNode&>(*form->root).lowerArguments(builder, variables, passed, inlined.values) ||
-            passedArguments(passed) != call->arguments) {
-            return std::nullopt;
-        }
-    }
-    return makesInOrder(*call, inlined) ? std::optional(std::move(inlined)) : std::nullopt;
+    return inlinedInBody(line, *kept, call, body, builder, variables);
 }
 
 std::optional<CallToInline> nestedCallToInline(InterpreterContext& context, ProgramText& text, const ProgramLine& line,
@@ -692,25 +700,7 @@ std::optional<CallToInline> nestedCallToInline(InterpreterContext& context, Prog
     for (std::size_t index = 0; index < call->callerLevel.size(); ++index) {
         if (call->callerLevel[index] != variables.memberOf(level, index)) return std::nullopt;
     }
-    const CompiledLoop& steps = *call->body;
-    if (steps.switches != body.switches || !(steps.numbers == body.numbers) ||
-        !(call->endCall < body.first || steps.first > body.end)) {
-        return std::nullopt;
-    }
-    CallToInline inlined{.call = call};
-    if (kept->values == std::string_view::npos) {
-        if (kept->arguments != call->arguments) return std::nullopt;
-        inlined.values.resize(kept->arguments.size());
-    } else {
-        const PreparedForm* form = findPreparedForm(&line.forms, kept->values, Grammar::Arguments);
-        CallArguments passed;
-        if (!form || !form->isValid(variables) || form->checkedShape != variables.shape() ||
-            !static_cast<const CallNode&>(*form->root).lowerArguments(builder, variables, passed, inlined.values) ||
-            passedArguments(passed) != call->arguments) {
-            return std::nullopt;
-        }
-    }
-    return makesInOrder(*call, inlined) ? std::optional(std::move(inlined)) : std::nullopt;
+    return inlinedInBody(line, *kept, call, body, builder, variables);
 }
 
 std::optional<CallToInline> functionToInline(InterpreterContext& context, ProgramText& text, std::string_view name,
